@@ -1,0 +1,61 @@
+// How long one whole paint takes: the grid's arithmetic alone (recorded
+// operations) and the paint into a pixel buffer for views whose figures lie
+// mostly or wholly outside it.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "globe/painter.h"
+#include "globe/raster_surface.h"
+#include "globe/recording_surface.h"
+
+namespace {
+
+constexpr int32_t kWidth = 565;
+constexpr int32_t kHeight = 512;
+
+globe::TPaintInputs View(const picture::TBitmap& background, int32_t centerX, int32_t centerY,
+                         int32_t radius, int32_t alfa, int32_t beta) {
+  return {.CenterX = centerX,
+          .CenterY = centerY,
+          .Radius = radius,
+          .Alfa = alfa,
+          .Beta = beta,
+          .Background = background,
+          .GridPen = {.Color = globe::clGray},
+          .OutlinePen = {.Color = globe::clNavy}};
+}
+
+void RecordStartView(benchmark::State& state) {
+  const picture::TBitmap background;
+  for (auto _ : state) {
+    globe::TRecordingSurface surface;
+    globe::PaintGlobe(surface, View(background, 282, 256, 219, 0, 0));
+    benchmark::DoNotOptimize(surface.Operations().data());
+  }
+}
+BENCHMARK(RecordStartView)->Unit(benchmark::kMillisecond);
+
+void PaintIntoBuffer(benchmark::State& state, int32_t centerX, int32_t centerY, int32_t radius) {
+  const picture::TBitmap background;
+  std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+  for (auto _ : state) {
+    std::fill(pixels.begin(), pixels.end(), globe::PixelFromColor(globe::clBlack));
+    globe::TRasterSurface surface(pixels, kWidth, kHeight);
+    globe::PaintGlobe(surface, View(background, centerX, centerY, radius, 30, 45));
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK_CAPTURE(PaintIntoBuffer, StartView, 282, 256, 219)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PaintIntoBuffer, LargestRadius, 282, 256, INT32_MAX)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PaintIntoBuffer, FarCentre, INT32_MIN, INT32_MAX, 219)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PaintIntoBuffer, FarCentreLargestRadius, INT32_MIN, INT32_MAX, INT32_MAX)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,62 @@
+#include "globe/painter.h"
+
+#include "globe/extended.h"
+#include "globe/geometry.h"
+
+namespace globe {
+namespace {
+
+constexpr int32_t kPointsPerCurve = 361;  // 0..360 degrees: a visible curve closes
+
+int32_t ToPixel(int32_t center, int32_t radius, double coordinate) {
+  const long double offset = static_cast<long double>(radius) * coordinate;
+  return WrappingAdd(center, RoundToInt32(offset));
+}
+
+// One curve of the grid: turns each point by Alfa then Beta and draws a line
+// to it when it lies on the near side; the first point, and every point on
+// the far side, is only moved to.
+template <typename PointAt>
+void PaintCurve(TSurface& surface, const TPaintInputs& inputs, double alfa, double beta,
+                PointAt pointAt) {
+  for (int32_t j = 0; j < kPointsPerCurve; ++j) {
+    const TVector3 p = pointAt(j);
+    const TVector3 q = RotateAboutX(p, alfa);
+    const TVector3 r = RotateAboutY(q, beta);
+    const int32_t x = ToPixel(inputs.CenterX, inputs.Radius, r.X);
+    const int32_t y = ToPixel(inputs.CenterY, inputs.Radius, r.Y);
+    if (j > 0 && r.Z > 0) {
+      surface.LineTo(x, y);
+    } else {
+      surface.MoveTo(x, y);
+    }
+  }
+}
+
+}  // namespace
+
+void PaintGlobe(TSurface& surface, const TPaintInputs& inputs) {
+  surface.Draw(0, 0, inputs.Background);
+  surface.SetPen(inputs.GridPen);
+  surface.SetBrushClear();
+  const double alfa = DegreesToRadians(inputs.Alfa);
+  const double beta = DegreesToRadians(inputs.Beta);
+
+  for (int32_t i = -8; i <= 8; ++i) {  // parallels, -80 to +80 degrees
+    PaintCurve(surface, inputs, alfa, beta, [i](int32_t j) {
+      return SpherePoint(DegreesToRadians(10 * i), DegreesToRadians(j));
+    });
+  }
+  for (int32_t i = 0; i < 18; ++i) {  // great circles through both poles
+    PaintCurve(surface, inputs, alfa, beta, [i](int32_t j) {
+      return SpherePoint(DegreesToRadians(j), DegreesToRadians(10 * i));
+    });
+  }
+
+  surface.SetPen(inputs.OutlinePen);
+  const int32_t r = inputs.Radius;
+  surface.Ellipse(WrappingSub(inputs.CenterX, r), WrappingSub(inputs.CenterY, r),
+                  WrappingAdd(inputs.CenterX, r), WrappingAdd(inputs.CenterY, r));
+}
+
+}  // namespace globe

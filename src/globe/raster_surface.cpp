@@ -1,0 +1,206 @@
+#include "globe/raster_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace globe {
+namespace {
+
+__extension__ typedef unsigned __int128 TUint128;
+
+// Along a line the major axis advances one pixel a step; at step i the minor
+// axis is i * minorLength / majorLength pixels from the start, rounded to the
+// nearest pixel with halves away from the start. The closed form lets a
+// clipped line start at its first visible pixel with exactly the pixels the
+// whole line would have.
+struct TLineSteps {
+  uint64_t MajorLength;  // the number of steps: the end pixel is left out
+  uint64_t MinorLength;  // at most MajorLength
+
+  uint64_t MinorAt(uint64_t step) const {
+    const uint64_t n = step * MinorLength;  // both below 2^32
+    const uint64_t remainder = n % MajorLength;
+    return n / MajorLength + (2 * remainder >= MajorLength ? 1 : 0);
+  }
+
+  // The first step in [first, last) whose minor offset is at least minor, or
+  // last when there is none; the minor offset never decreases along a line.
+  uint64_t FirstStepReaching(uint64_t first, uint64_t last, int64_t minor) const {
+    while (first < last) {
+      const uint64_t middle = first + (last - first) / 2;
+      if (static_cast<int64_t>(MinorAt(middle)) >= minor) {
+        last = middle;
+      } else {
+        first = middle + 1;
+      }
+    }
+    return first;
+  }
+};
+
+// One axis of a line: where it starts, which way it goes, and the buffer's
+// extent along it.
+struct TLineAxis {
+  int64_t Start;
+  int64_t Sign;  // +1 or -1
+  int64_t Limit;
+
+  int64_t At(uint64_t offset) const { return Start + Sign * static_cast<int64_t>(offset); }
+  // The offsets along this axis that land inside the buffer, [Low, High].
+  int64_t Low() const { return Sign > 0 ? -Start : Start - (Limit - 1); }
+  int64_t High() const { return Sign > 0 ? Limit - 1 - Start : Start; }
+};
+
+// The pixels of one row of the ellipse that fits a box of width w and height
+// h (pixel centres inside it), as offsets from the box's left edge.
+struct TSpan {
+  int64_t First = 0;
+  int64_t Last = -1;
+  bool Empty() const { return First > Last; }
+};
+
+// A pixel of the box belongs to the ellipse when its centre lies inside it.
+// In doubled coordinates about the box's centre, the pixel (X, Y) is inside
+// when X^2 h^2 + Y^2 w^2 <= w^2 h^2; w and h are below 2^32, so each side of
+// X^2 h^2 <= w^2 (h^2 - Y^2) fits in 128 bits.
+TSpan EllipseRow(int64_t row, uint64_t w, uint64_t h) {
+  if (row < 0 || static_cast<uint64_t>(row) >= h) return {};
+  const int64_t y = 2 * row + 1 - static_cast<int64_t>(h);
+  const uint64_t absY = static_cast<uint64_t>(y < 0 ? -y : y);
+  const uint64_t rest = h * h - absY * absY;
+  const TUint128 limit = static_cast<TUint128>(w * w) * rest;
+  const auto inside = [&](uint64_t x) { return static_cast<TUint128>(x * x) * (h * h) <= limit; };
+
+  const long double estimate =
+      static_cast<long double>(w) * std::sqrt(static_cast<long double>(rest)) / h;
+  uint64_t x = std::min(static_cast<uint64_t>(estimate), w - 1);
+  while (x + 1 < w && inside(x + 1)) ++x;
+  while (!inside(x)) --x;  // inside(0) holds: rest > 0
+  if ((x ^ (w - 1)) & 1) {  // pixel centres sit at offsets of w - 1's parity
+    if (x == 0) return {};
+    --x;
+  }
+  const int64_t half = static_cast<int64_t>(x);
+  const int64_t wide = static_cast<int64_t>(w) - 1;
+  return {(wide - half) / 2, (wide + half) / 2};
+}
+
+}  // namespace
+
+uint32_t PixelFromColor(TColor color) {
+  const uint32_t red = color & 0xFF;
+  const uint32_t green = (color >> 8) & 0xFF;
+  const uint32_t blue = (color >> 16) & 0xFF;
+  return 0xFF000000u | red << 16 | green << 8 | blue;
+}
+
+TRasterSurface::TRasterSurface(std::span<uint32_t> pixels, int32_t width, int32_t height)
+    : FPixels(pixels), FWidth(width), FHeight(height) {
+  if (width < 0 || height < 0 ||
+      pixels.size() != static_cast<uint64_t>(width) * static_cast<uint64_t>(height)) {
+    throw std::invalid_argument("pixel buffer does not match the surface's size");
+  }
+}
+
+void TRasterSurface::FillRow(int64_t y, int64_t left, int64_t right, uint32_t pixel) {
+  if (y < 0 || y >= FHeight) return;
+  left = std::max<int64_t>(left, 0);
+  right = std::min<int64_t>(right, FWidth - 1);
+  if (left > right) return;
+  const auto row = FPixels.begin() + y * FWidth;
+  std::fill(row + left, row + right + 1, pixel);
+}
+
+void TRasterSurface::Draw(int32_t x, int32_t y, const picture::TBitmap& picture) {
+  const int64_t left = std::max<int64_t>(x, 0);
+  const int64_t right = std::min<int64_t>(int64_t{x} + picture.Width(), FWidth);
+  const int64_t top = std::max<int64_t>(y, 0);
+  const int64_t bottom = std::min<int64_t>(int64_t{y} + picture.Height(), FHeight);
+  if (left >= right) return;
+  for (int64_t row = top; row < bottom; ++row) {
+    const auto source = picture.Pixels().begin() + (row - y) * picture.Width() + (left - x);
+    std::copy(source, source + (right - left), FPixels.begin() + row * FWidth + left);
+  }
+}
+
+void TRasterSurface::SetPen(const TPen& pen) { FPen = pen; }
+
+void TRasterSurface::SetBrushClear() { FBrushClear = true; }
+
+void TRasterSurface::MoveTo(int32_t x, int32_t y) {
+  FPenX = x;
+  FPenY = y;
+}
+
+void TRasterSurface::LineTo(int32_t x, int32_t y) {
+  const int64_t dx = int64_t{x} - FPenX;
+  const int64_t dy = int64_t{y} - FPenY;
+  const uint64_t lengthX = static_cast<uint64_t>(dx < 0 ? -dx : dx);
+  const uint64_t lengthY = static_cast<uint64_t>(dy < 0 ? -dy : dy);
+  const bool steep = lengthY > lengthX;  // steep: step along y
+  const TLineAxis axisX{FPenX, dx < 0 ? -1 : 1, FWidth};
+  const TLineAxis axisY{FPenY, dy < 0 ? -1 : 1, FHeight};
+  const TLineAxis& major = steep ? axisY : axisX;
+  const TLineAxis& minor = steep ? axisX : axisY;
+  const TLineSteps steps{steep ? lengthY : lengthX, steep ? lengthX : lengthY};
+  FPenX = x;
+  FPenY = y;
+  if (steps.MajorLength == 0) return;
+
+  const int64_t majorLow = std::max<int64_t>(major.Low(), 0);
+  const int64_t majorHigh = std::min<int64_t>(major.High() + 1, steps.MajorLength);
+  if (majorLow >= majorHigh) return;
+  uint64_t first = static_cast<uint64_t>(majorLow);
+  uint64_t last = static_cast<uint64_t>(majorHigh);
+  first = steps.FirstStepReaching(first, last, minor.Low());
+  last = steps.FirstStepReaching(first, last, minor.High() + 1);
+
+  const uint32_t pixel = PixelFromColor(FPen.Color);
+  uint64_t product = first * steps.MinorLength;
+  uint64_t whole = product / steps.MajorLength;
+  uint64_t remainder = product % steps.MajorLength;
+  for (uint64_t step = first; step < last; ++step) {
+    const uint64_t offset = whole + (2 * remainder >= steps.MajorLength ? 1 : 0);
+    const int64_t along = major.At(step);
+    const int64_t across = minor.At(offset);
+    FPixels[steep ? along * FWidth + across : across * FWidth + along] = pixel;
+    remainder += steps.MinorLength;
+    if (remainder >= steps.MajorLength) {
+      remainder -= steps.MajorLength;
+      ++whole;
+    }
+  }
+}
+
+void TRasterSurface::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const int64_t left = std::min(x1, x2);
+  const int64_t top = std::min(y1, y2);
+  const uint64_t w = static_cast<uint64_t>(std::max<int64_t>(x1, x2) - left);
+  const uint64_t h = static_cast<uint64_t>(std::max<int64_t>(y1, y2) - top);
+  if (w == 0 || h == 0) return;  // the box's right and bottom edges lie outside it
+
+  const uint32_t pen = PixelFromColor(FPen.Color);
+  const uint32_t brush = PixelFromColor(FBrushColor);
+  const int64_t firstRow = std::max<int64_t>(top, 0);
+  const int64_t lastRow = std::min<int64_t>(top + static_cast<int64_t>(h), FHeight) - 1;
+  for (int64_t y = firstRow; y <= lastRow; ++y) {
+    const TSpan span = EllipseRow(y - top, w, h);
+    if (span.Empty()) continue;
+    if (!FBrushClear) FillRow(y, left + span.First, left + span.Last, brush);
+    // The outline: the pixels of the row whose neighbour above or below, or
+    // beside at the row's ends, lies outside the ellipse.
+    const TSpan above = EllipseRow(y - top - 1, w, h);
+    const TSpan below = EllipseRow(y - top + 1, w, h);
+    const int64_t innerFirst = std::max({above.First, below.First, span.First + 1});
+    const int64_t innerLast = std::min({above.Last, below.Last, span.Last - 1});
+    if (innerFirst > innerLast) {
+      FillRow(y, left + span.First, left + span.Last, pen);
+    } else {
+      FillRow(y, left + span.First, left + innerFirst - 1, pen);
+      FillRow(y, left + innerLast + 1, left + span.Last, pen);
+    }
+  }
+}
+
+}  // namespace globe

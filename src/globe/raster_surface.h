@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "globe/surface.h"
+
+namespace globe {
+
+// The pixel word 0xFFRRGGBB that shows a colour.
+uint32_t PixelFromColor(TColor color);
+
+// Draws into a buffer of width * height pixel words, rows top to bottom.
+// Lines and outlines are one pixel wide. Whatever falls outside the buffer
+// is cut off without changing a pixel inside it, and the work of an
+// operation depends only on the pixels that land inside.
+class TRasterSurface : public TSurface {
+ public:
+  TRasterSurface(std::span<uint32_t> pixels, int32_t width, int32_t height);
+
+  void Draw(int32_t x, int32_t y, const picture::TBitmap& picture) override;
+  void SetPen(const TPen& pen) override;
+  void SetBrushClear() override;
+  void MoveTo(int32_t x, int32_t y) override;
+  void LineTo(int32_t x, int32_t y) override;
+  void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+
+ private:
+  // Sets the pixels left..right (inclusive) of row y that lie in the buffer.
+  void FillRow(int64_t y, int64_t left, int64_t right, uint32_t pixel);
+
+  std::span<uint32_t> FPixels;
+  int32_t FWidth;
+  int32_t FHeight;
+  TPen FPen;
+  // The brush starts solid in the drawing area's colour, black, as the
+  // window's canvas does at the start of every paint.
+  bool FBrushClear = false;
+  TColor FBrushColor = clBlack;
+  int32_t FPenX = 0;
+  int32_t FPenY = 0;
+};
+
+}  // namespace globe

@@ -1,0 +1,179 @@
+#include "globe/painter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "globe/recording_surface.h"
+
+namespace globe {
+namespace {
+
+constexpr int kCurves = 35;
+constexpr int kPoints = 361;
+constexpr int kGridStart = 3;  // after Draw, Pen and Brush
+constexpr int kEquator = 8;    // the parallels run from -80 to +80 degrees
+constexpr int kFirstMeridian = 17;
+
+struct TView {
+  int32_t CenterX = 200;
+  int32_t CenterY = 150;
+  int32_t Radius = 100;
+  int32_t Alfa = 0;
+  int32_t Beta = 0;
+};
+
+std::vector<TOperation> Paint(const TView& view) {
+  const picture::TBitmap background;
+  TRecordingSurface surface;
+  PaintGlobe(surface, {.CenterX = view.CenterX,
+                       .CenterY = view.CenterY,
+                       .Radius = view.Radius,
+                       .Alfa = view.Alfa,
+                       .Beta = view.Beta,
+                       .Background = background,
+                       .GridPen = {.Color = clGray},
+                       .OutlinePen = {.Color = clNavy}});
+  return surface.Operations();
+}
+
+const TOperation& GridPoint(const std::vector<TOperation>& operations, int curve, int j) {
+  return operations.at(kGridStart + curve * kPoints + j);
+}
+
+std::string Trace(const std::vector<TOperation>& operations, size_t first, size_t count) {
+  std::string text;
+  for (size_t i = first; i < first + count; ++i) text += FormatOperation(operations.at(i)) + "\n";
+  return text;
+}
+
+TEST(PaintGlobe, FrontViewStartsAndEndsAsExpected) {
+  const std::vector<TOperation> operations = Paint({});
+  ASSERT_EQ(operations.size(), 3u + kCurves * kPoints + 2u);
+  EXPECT_EQ(Trace(operations, 0, 6),
+            "Draw 0 0\nPen 808080 1\nBrush clear\n"
+            "MoveTo 200 52\nLineTo 200 52\nLineTo 201 52\n");
+  EXPECT_EQ(Trace(operations, operations.size() - 2, 2), "Pen 800000 1\nEllipse 100 50 300 250\n");
+}
+
+TEST(PaintGlobe, FrontViewDrawsTheGridStraightOn) {
+  const std::vector<TOperation> operations = Paint({});
+  for (int j = 0; j < kPoints; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_EQ(GridPoint(operations, 0, j).Y1, 52);  // -80 degrees: 98 pixels above the centre
+    EXPECT_EQ(GridPoint(operations, 16, j).Y1, 248);
+    EXPECT_EQ(GridPoint(operations, kEquator, j).Y1, 150);
+    EXPECT_EQ(GridPoint(operations, kFirstMeridian, j).X1, 200);
+  }
+}
+
+TEST(PaintGlobe, FirstPointsOfTurnedViews) {
+  struct TCase {
+    const char* Name;
+    TView View;
+    int Curve;
+    size_t Count;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"alfa 10, equator", {.Alfa = 10}, kEquator, 1, "MoveTo 200 167\n"},
+      {"alfa 10, first meridian", {.Alfa = 10}, kFirstMeridian, 1, "MoveTo 200 167\n"},
+      {"alfa -10, equator", {.Alfa = -10}, kEquator, 1, "MoveTo 200 133\n"},
+      {"beta 10, equator", {.Beta = 10}, kEquator, 1, "MoveTo 217 150\n"},
+      {"alfa 30 beta 45", {.Alfa = 30, .Beta = 45}, 0, 2, "MoveTo 245 73\nLineTo 246 73\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<TOperation> operations = Paint(c.View);
+    EXPECT_EQ(Trace(operations, kGridStart + c.Curve * kPoints, c.Count), c.Expected);
+  }
+}
+
+TEST(PaintGlobe, EveryViewMakesOnePointPerGridPointAndStartsEveryCurveWithAMove) {
+  const TView views[] = {
+      {},
+      {.Alfa = 30, .Beta = 45},
+      {.Radius = 0},
+      {.Radius = -100, .Alfa = 123, .Beta = -77},
+      {.Alfa = 360, .Beta = 720},
+      {.CenterX = INT32_MAX, .CenterY = INT32_MIN, .Radius = INT32_MAX,
+       .Alfa = INT32_MAX, .Beta = INT32_MIN},
+  };
+  for (const TView& view : views) {
+    SCOPED_TRACE(testing::Message() << view.Radius << " " << view.Alfa << " " << view.Beta);
+    const std::vector<TOperation> operations = Paint(view);
+    ASSERT_EQ(operations.size(), 3u + kCurves * kPoints + 2u);
+    int moves = 0;
+    for (int curve = 0; curve < kCurves; ++curve) {
+      EXPECT_EQ(GridPoint(operations, curve, 0).Kind, TOperationKind::MoveTo);
+      for (int j = 0; j < kPoints; ++j) {
+        const TOperationKind kind = GridPoint(operations, curve, j).Kind;
+        ASSERT_TRUE(kind == TOperationKind::MoveTo || kind == TOperationKind::LineTo);
+        moves += kind == TOperationKind::MoveTo;
+      }
+    }
+    EXPECT_GE(moves, kCurves);
+    EXPECT_EQ(operations[0].Kind, TOperationKind::Draw);
+    EXPECT_EQ(operations[1].Pen.Color, clGray);
+    EXPECT_EQ(operations[2].Kind, TOperationKind::BrushClear);
+    EXPECT_EQ(operations[operations.size() - 2].Pen.Color, clNavy);
+    EXPECT_EQ(operations.back().Kind, TOperationKind::Ellipse);
+  }
+}
+
+TEST(PaintGlobe, AlfaNinetyShowsTheSouthernParallelsWholeAndHidesTheNorthern) {
+  const TView view{.Alfa = 90};
+  const std::vector<TOperation> operations = Paint(view);
+  for (int curve = 0; curve < kEquator; ++curve) {
+    SCOPED_TRACE(curve);
+    const double expectedRadius = 100 * std::cos((curve - 8) * 10 * M_PI / 180);
+    for (int j = 1; j < kPoints; ++j) {
+      const TOperation& point = GridPoint(operations, curve, j);
+      ASSERT_EQ(point.Kind, TOperationKind::LineTo) << j;
+      EXPECT_NEAR(std::hypot(point.X1 - view.CenterX, point.Y1 - view.CenterY), expectedRadius, 1.0);
+    }
+    EXPECT_EQ(GridPoint(operations, curve, 360).X1, GridPoint(operations, curve, 0).X1);
+    EXPECT_EQ(GridPoint(operations, curve, 360).Y1, GridPoint(operations, curve, 0).Y1);
+  }
+  for (int curve = kEquator + 1; curve < kFirstMeridian; ++curve) {
+    SCOPED_TRACE(curve);
+    for (int j = 0; j < kPoints; ++j) {
+      EXPECT_EQ(GridPoint(operations, curve, j).Kind, TOperationKind::MoveTo) << j;
+    }
+  }
+}
+
+TEST(PaintGlobe, ZeroRadiusPutsEveryPointOnTheCentre) {
+  const std::vector<TOperation> operations = Paint({.Radius = 0});
+  for (int i = kGridStart; i < kGridStart + kCurves * kPoints; ++i) {
+    ASSERT_EQ(operations[i].X1, 200) << i;
+    ASSERT_EQ(operations[i].Y1, 150) << i;
+  }
+  EXPECT_EQ(FormatOperation(operations.back()), "Ellipse 200 150 200 150");
+}
+
+TEST(PaintGlobe, NegativeRadiusMirrorsThroughTheCentre) {
+  const std::vector<TOperation> positive = Paint({.Alfa = 30, .Beta = 45});
+  const std::vector<TOperation> negative = Paint({.Radius = -100, .Alfa = 30, .Beta = 45});
+  ASSERT_EQ(positive.size(), negative.size());
+  for (int i = kGridStart; i < kGridStart + kCurves * kPoints; ++i) {
+    ASSERT_EQ(negative[i].Kind, positive[i].Kind) << i;
+    ASSERT_EQ(negative[i].X1 - 200, -(positive[i].X1 - 200)) << i;
+    ASSERT_EQ(negative[i].Y1 - 150, -(positive[i].Y1 - 150)) << i;
+  }
+  EXPECT_EQ(FormatOperation(negative.back()), "Ellipse 300 250 100 50");
+}
+
+TEST(PaintGlobe, CoordinatesWrapAroundModulo2To32) {
+  const std::vector<TOperation> operations =
+      Paint({.CenterX = INT32_MAX, .CenterY = INT32_MIN, .Radius = INT32_MAX});
+  // y = -2^31 + Round(-(2^31 - 1) * sin 80deg) = -2^31 - 2114858545, wrapped.
+  EXPECT_EQ(FormatOperation(GridPoint(operations, 0, 0)), "MoveTo 2147483647 32625103");
+  EXPECT_EQ(FormatOperation(operations.back()), "Ellipse 0 1 -2 -1");
+}
+
+}  // namespace
+}  // namespace globe

@@ -1,0 +1,36 @@
+#include "picture/bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace picture {
+namespace {
+
+TEST(TBitmap, IsEmptyWhenMade) {
+  const TBitmap bitmap;
+  EXPECT_TRUE(bitmap.Empty());
+  EXPECT_EQ(bitmap.Width(), 0);
+  EXPECT_EQ(bitmap.Height(), 0);
+}
+
+TEST(TBitmap, HoldsItsSizeAndPixels) {
+  const TBitmap bitmap(2, 1, {0xFF112233u, 0xFF445566u});
+  EXPECT_FALSE(bitmap.Empty());
+  EXPECT_EQ(bitmap.Width(), 2);
+  EXPECT_EQ(bitmap.Height(), 1);
+  EXPECT_EQ(bitmap.Pixels()[1], 0xFF445566u);
+}
+
+TEST(TBitmap, ZeroWidthOrHeightIsEmpty) {
+  EXPECT_TRUE(TBitmap(0, 5, {}).Empty());
+  EXPECT_EQ(TBitmap(5, 0, {}).Width(), 0);
+}
+
+TEST(TBitmap, RefusesPixelsThatDoNotMatchItsSize) {
+  EXPECT_THROW(TBitmap(2, 2, {0, 0, 0}), std::invalid_argument);
+  EXPECT_THROW(TBitmap(-1, 1, {}), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace picture

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TRun {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Runs globe-render with the arguments, its output and errors caught in files.
+TRun Render(const std::vector<std::string>& arguments) {
+  const std::string directory = testing::TempDir();
+  const std::string outPath = directory + "globe-render.out";
+  const std::string errPath = directory + "globe-render.err";
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(GLOBE_RENDER)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(GLOBE_RENDER, argv.data());
+    _exit(127);
+  }
+  TRun run;
+  int status = 0;
+  waitpid(child, &status, 0);
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Out = ReadAll(outPath);
+  run.Err = ReadAll(errPath);
+  return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(GlobeRender, TracesTheStartView) {
+  const TRun run = Render({"--trace"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  const std::vector<std::string> lines = Lines(run.Out);
+  ASSERT_EQ(lines.size(), 12640u);
+  EXPECT_EQ(lines[0], "Draw 0 0");
+  EXPECT_EQ(lines[1], "Pen 808080 1");
+  EXPECT_EQ(lines[2], "Brush clear");
+  EXPECT_EQ(lines[3], "MoveTo 282 40");  // radius 219 about (282, 256)
+  EXPECT_EQ(lines[12638], "Pen 800000 1");
+  EXPECT_EQ(lines[12639], "Ellipse 63 37 501 475");
+  EXPECT_EQ(run.Out.back(), '\n');
+}
+
+TEST(GlobeRender, TracesAGivenView) {
+  const TRun run = Render({"--size", "400x300", "--alfa", "30", "--beta", "45", "--radius", "100",
+                           "--center", "200,150", "--trace"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::vector<std::string> lines = Lines(run.Out);
+  ASSERT_EQ(lines.size(), 12640u);
+  EXPECT_EQ(lines[3], "MoveTo 245 73");
+  EXPECT_EQ(lines[4], "LineTo 246 73");
+  EXPECT_EQ(lines.back(), "Ellipse 100 50 300 250");
+}
+
+TEST(GlobeRender, SizeSetsTheStartRadiusAndCentre) {
+  const TRun run = Render({"--size", "101x70", "--center", "-5,7", "--trace"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(Lines(run.Out).back(), "Ellipse -35 -23 25 37");  // radius (3 * 70) div 7 = 30
+}
+
+TEST(GlobeRender, WritesTheStartViewAsPng) {
+  const std::string path = testing::TempDir() + "start-view.png";
+  std::remove(path.c_str());
+  const TRun run = Render({"-o", path});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out, "");
+  const QImage image(QString::fromStdString(path));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.width(), 565);
+  EXPECT_EQ(image.height(), 512);
+  struct TPixel {
+    const char* Name;
+    int X, Y;
+    QRgb Colour;
+  };
+  const TPixel pixels[] = {
+      {"corner", 0, 0, qRgb(0, 0, 0)},
+      {"equator meets the first meridian", 282, 256, qRgb(128, 128, 128)},
+      {"equator", 300, 256, qRgb(128, 128, 128)},
+      {"between grid lines", 287, 261, qRgb(0, 0, 0)},
+      {"outline, left", 63, 256, qRgb(0, 0, 128)},
+      {"outline, top", 282, 37, qRgb(0, 0, 128)},
+      {"outside the globe", 30, 30, qRgb(0, 0, 0)},
+  };
+  for (const TPixel& pixel : pixels) {
+    SCOPED_TRACE(pixel.Name);
+    EXPECT_EQ(image.pixel(pixel.X, pixel.Y), pixel.Colour);
+  }
+}
+
+TEST(GlobeRender, ReportsAFileThatCannotBeWritten) {
+  const TRun run = Render({"-o", "/nonexistent-folder/globe.png"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "globe-render: cannot write /nonexistent-folder/globe.png: "
+                     "No such file or directory\n");
+}
+
+TEST(GlobeRender, RefusesBadArguments) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    const char* Problem;
+  };
+  const TCase cases[] = {
+      {"unknown option", {"--trace", "--zoom", "2"}, "unknown option '--zoom'"},
+      {"missing value", {"--trace", "--alfa"}, "--alfa needs a value"},
+      {"not a number", {"--trace", "--beta", "ten"}, "--beta must be a whole signed 32-bit"},
+      {"not whole", {"--trace", "--radius", "1.5"}, "--radius must be a whole signed 32-bit"},
+      {"too large", {"--trace", "--alfa", "2147483648"}, "--alfa must be a whole signed 32-bit"},
+      {"empty number", {"--trace", "--alfa", ""}, "--alfa must be a whole signed 32-bit"},
+      {"centre without comma", {"--trace", "--center", "5"}, "--center must be two numbers"},
+      {"size too small", {"--trace", "--size", "0x5"}, "--size must be between 1x1 and 16384x16384"},
+      {"size too large", {"--trace", "--size", "16385x5"}, "--size must be between"},
+      {"size without x", {"--trace", "--size", "100"}, "--size must be two numbers"},
+      {"neither output", {"--alfa", "3"}, "give exactly one of --trace and -o"},
+      {"both outputs", {"--trace", "-o", "a.png"}, "give exactly one of --trace and -o"},
+      {"extra value", {"--trace", "7"}, "unknown option '7'"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRun run = Render(c.Arguments);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    const std::vector<std::string> lines = Lines(run.Err);
+    ASSERT_EQ(lines.size(), 2u) << run.Err;
+    EXPECT_EQ(lines[0].rfind("globe-render: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(c.Problem), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1].rfind("usage: globe-render ", 0), 0u) << lines[1];
+  }
+}
+
+}  // namespace

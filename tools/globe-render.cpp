@@ -1,0 +1,184 @@
+// globe-render: paints one view of the globe, headless, to a PNG file or as
+// the trace of its drawing operations.
+
+#include <QBuffer>
+#include <QImage>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "globe/painter.h"
+#include "globe/raster_surface.h"
+#include "globe/recording_surface.h"
+#include "picture/bitmap.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: globe-render [--size WxH] [--alfa N] [--beta N] [--radius N] [--center X,Y] "
+    "(--trace | -o FILE.png)";
+constexpr int32_t kMaxSide = 16384;
+
+// A bad command line; its message names the problem.
+class EUsage : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TOptions {
+  int32_t Width = 565;
+  int32_t Height = 512;
+  std::optional<int32_t> Alfa, Beta, Radius, CenterX, CenterY;
+  bool Trace = false;
+  std::optional<std::string> Output;
+};
+
+int32_t ParseInt32(std::string_view text, std::string_view what) {
+  int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    throw EUsage(std::string(what) + " must be a whole signed 32-bit decimal number, not '" +
+                 std::string(text) + "'");
+  }
+  return value;
+}
+
+// "AxB" or "A,B" split at the separator into two numbers.
+std::pair<int32_t, int32_t> ParsePair(std::string_view text, char separator,
+                                      std::string_view what) {
+  const size_t at = text.find(separator);
+  if (at == std::string_view::npos) {
+    throw EUsage(std::string(what) + " must be two numbers separated by '" + separator +
+                 "', not '" + std::string(text) + "'");
+  }
+  return {ParseInt32(text.substr(0, at), what), ParseInt32(text.substr(at + 1), what)};
+}
+
+void ParseSize(std::string_view text, TOptions& options) {
+  const auto [width, height] = ParsePair(text, 'x', "--size");
+  if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) {
+    throw EUsage("--size must be between 1x1 and 16384x16384, not '" + std::string(text) + "'");
+  }
+  options.Width = width;
+  options.Height = height;
+}
+
+TOptions ParseArguments(std::span<char*> arguments) {
+  TOptions options;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view option = arguments[i];
+    if (option == "--trace") {
+      options.Trace = true;
+      continue;
+    }
+    if (option != "--size" && option != "--alfa" && option != "--beta" && option != "--radius" &&
+        option != "--center" && option != "-o") {
+      throw EUsage("unknown option '" + std::string(option) + "'");
+    }
+    if (i + 1 == arguments.size()) throw EUsage(std::string(option) + " needs a value");
+    const std::string_view value = arguments[++i];
+    if (option == "--size") {
+      ParseSize(value, options);
+    } else if (option == "--alfa") {
+      options.Alfa = ParseInt32(value, option);
+    } else if (option == "--beta") {
+      options.Beta = ParseInt32(value, option);
+    } else if (option == "--radius") {
+      options.Radius = ParseInt32(value, option);
+    } else if (option == "--center") {
+      const auto [x, y] = ParsePair(value, ',', option);
+      options.CenterX = x;
+      options.CenterY = y;
+    } else {
+      options.Output = std::string(value);
+    }
+  }
+  if (options.Trace == options.Output.has_value()) {
+    throw EUsage("give exactly one of --trace and -o FILE.png");
+  }
+  return options;
+}
+
+globe::TPaintInputs ViewOf(const TOptions& options, const picture::TBitmap& background) {
+  // The main window's start: radius three sevenths of the drawing area's
+  // height, centre in its middle.
+  return {.CenterX = options.CenterX.value_or(options.Width / 2),
+          .CenterY = options.CenterY.value_or(options.Height / 2),
+          .Radius = options.Radius.value_or(3 * options.Height / 7),
+          .Alfa = options.Alfa.value_or(0),
+          .Beta = options.Beta.value_or(0),
+          .Background = background,
+          .GridPen = {.Color = globe::clGray},
+          .OutlinePen = {.Color = globe::clNavy, .Width = 1}};
+}
+
+void PrintTrace(const globe::TPaintInputs& view) {
+  globe::TRecordingSurface surface;
+  globe::PaintGlobe(surface, view);
+  std::string text;
+  for (const globe::TOperation& operation : surface.Operations()) {
+    text += globe::FormatOperation(operation);
+    text += '\n';
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+QByteArray RenderPng(const globe::TPaintInputs& view, int32_t width, int32_t height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  if (image.isNull()) throw std::runtime_error("not enough memory for the image");
+  image.fill(globe::PixelFromColor(globe::clBlack));
+  const std::span<uint32_t> pixels(reinterpret_cast<uint32_t*>(image.bits()),
+                                   static_cast<size_t>(width) * static_cast<size_t>(height));
+  globe::TRasterSurface surface(pixels, width, height);
+  globe::PaintGlobe(surface, view);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) throw std::runtime_error("the PNG could not be encoded");
+  return png;
+}
+
+void WriteFile(const std::string& path, const QByteArray& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+  const size_t written = std::fwrite(bytes.data(), 1, static_cast<size_t>(bytes.size()), file);
+  const int writeError = written == static_cast<size_t>(bytes.size()) ? 0 : errno;
+  if (std::fclose(file) != 0 || writeError != 0) {
+    throw std::runtime_error("cannot write " + path + ": " +
+                             std::strerror(writeError != 0 ? writeError : errno));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOptions options;
+  try {
+    options = ParseArguments(std::span<char*>(argv + 1, static_cast<size_t>(argc - 1)));
+  } catch (const EUsage& error) {
+    std::fprintf(stderr, "globe-render: %s\n%s\n", error.what(), kUsage);
+    return 2;
+  }
+  try {
+    const picture::TBitmap background;
+    const globe::TPaintInputs view = ViewOf(options, background);
+    if (options.Trace) {
+      PrintTrace(view);
+    } else {
+      WriteFile(*options.Output, RenderPng(view, options.Width, options.Height));
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "globe-render: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
