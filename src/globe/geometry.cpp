@@ -3,8 +3,8 @@
 #include "globe/extended.h"
 
 // Each formula is evaluated as written, left to right, in extended precision;
-// a field is rounded to a double once, when it is stored. Sine and cosine are
-// taken afresh at each use.
+// a field is rounded to a double once, when it is stored. Each use asks for
+// its sine or cosine again; nothing is tabulated.
 namespace globe {
 
 double DegreesToRadians(int32_t degrees) {
