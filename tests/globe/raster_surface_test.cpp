@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,6 +48,36 @@ class TCanvas {
   TRasterSurface FSurface;
 };
 
+// A figure drawn from two corners: a line from the first to the second, or
+// an unfilled ellipse in their box.
+using TFigure = void (*)(TCanvas&, int32_t, int32_t, int32_t, int32_t);
+
+void DrawLine(TCanvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  canvas.Line(x1, y1, x2, y2);
+}
+
+void DrawClearEllipse(TCanvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  canvas.Surface().SetBrushClear();
+  canvas.Surface().Ellipse(x1, y1, x2, y2);
+}
+
+struct TFigureCase {
+  const char* Name;
+  int32_t X1, Y1, X2, Y2;
+  const char* Expected;
+};
+
+// Each figure on a fresh canvas of the given size.
+void ExpectPictures(TFigure figure, int32_t width, int32_t height,
+                    std::initializer_list<TFigureCase> cases) {
+  for (const TFigureCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCanvas canvas(width, height);
+    figure(canvas, c.X1, c.Y1, c.X2, c.Y2);
+    EXPECT_EQ(canvas.Picture(), c.Expected);
+  }
+}
+
 TEST(PixelFromColor, TurnsBgrColoursIntoRgbPixels) {
   EXPECT_EQ(PixelFromColor(clNavy), 0xFF000080u);
   EXPECT_EQ(PixelFromColor(clGray), 0xFF808080u);
@@ -55,12 +86,7 @@ TEST(PixelFromColor, TurnsBgrColoursIntoRgbPixels) {
 }
 
 TEST(RasterLine, LeavesOutTheEndPixel) {
-  struct TCase {
-    const char* Name;
-    int32_t X1, Y1, X2, Y2;
-    const char* Expected;
-  };
-  const TCase cases[] = {
+  ExpectPictures(DrawLine, 6, 4, {
       {"rightwards", 1, 1, 5, 1, "......\n.####.\n......\n......\n"},
       {"leftwards", 5, 1, 1, 1, "......\n..####\n......\n......\n"},
       {"downwards", 2, 0, 2, 3, "..#...\n..#...\n..#...\n......\n"},
@@ -68,13 +94,7 @@ TEST(RasterLine, LeavesOutTheEndPixel) {
       {"shallow", 0, 0, 6, 2, "##....\n..###.\n.....#\n......\n"},
       {"steep upwards", 1, 3, 2, 0, "......\n..#...\n.#....\n.#....\n"},
       {"zero length", 3, 2, 3, 2, "......\n......\n......\n......\n"},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TCanvas canvas(6, 4);
-    canvas.Line(c.X1, c.Y1, c.X2, c.Y2);
-    EXPECT_EQ(canvas.Picture(), c.Expected);
-  }
+  });
 }
 
 TEST(RasterLine, ContinuesFromTheEndOfTheLastLine) {
@@ -89,8 +109,7 @@ TEST(RasterLine, ContinuesFromTheEndOfTheLastLine) {
 // part of the large one.
 constexpr int32_t kLeft = 30, kTop = 20, kSmallWidth = 17, kSmallHeight = 11;
 
-template <typename Figure>
-void ExpectClippingChangesNoPixel(Figure figure) {
+void ExpectClippingChangesNoPixel(TFigure figure) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int32_t> coordinate(-25, 45);
   for (int round = 0; round < 500; ++round) {
@@ -110,30 +129,17 @@ void ExpectClippingChangesNoPixel(Figure figure) {
 }
 
 TEST(RasterLine, ClippingAtEveryEdgeChangesNoPixel) {
-  ExpectClippingChangesNoPixel([](TCanvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    canvas.Line(x1, y1, x2, y2);
-  });
+  ExpectClippingChangesNoPixel(DrawLine);
 }
 
 TEST(RasterLine, HugeCoordinatesDrawWhatCrossesTheBuffer) {
-  struct TCase {
-    const char* Name;
-    int32_t X1, Y1, X2, Y2;
-    const char* Expected;
-  };
-  const TCase cases[] = {
+  ExpectPictures(DrawLine, 4, 4, {
       {"full diagonal", INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, "#...\n.#..\n..#.\n...#\n"},
       {"row across", INT32_MIN, 2, INT32_MAX, 2, "....\n....\n####\n....\n"},
       {"column upwards", 1, INT32_MAX, 1, INT32_MIN, ".#..\n.#..\n.#..\n.#..\n"},
       {"long shallow slope", -1000000000, 0, 1000000000, 2, "....\n####\n....\n....\n"},
       {"far off the buffer", INT32_MIN, INT32_MIN, INT32_MAX, INT32_MIN, "....\n....\n....\n....\n"},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TCanvas canvas(4, 4);
-    canvas.Line(c.X1, c.Y1, c.X2, c.Y2);
-    EXPECT_EQ(canvas.Picture(), c.Expected);
-  }
+  });
 }
 
 TEST(RasterEllipse, DrawsACircleInsideItsBox) {
@@ -181,32 +187,17 @@ TEST(RasterEllipse, FillsWithTheBrushUntilTheBrushIsCleared) {
 }
 
 TEST(RasterEllipse, ClippingAtEveryEdgeChangesNoPixel) {
-  ExpectClippingChangesNoPixel([](TCanvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    canvas.Surface().SetBrushClear();
-    canvas.Surface().Ellipse(x1, y1, x2, y2);
-  });
+  ExpectClippingChangesNoPixel(DrawClearEllipse);
 }
 
 TEST(RasterEllipse, HugeCirclesDrawWhatCrossesTheBuffer) {
-  struct TCase {
-    const char* Name;
-    int32_t X1, Y1, X2, Y2;
-    const char* Expected;
-  };
-  const TCase cases[] = {
+  ExpectPictures(DrawClearEllipse, 4, 3, {
       {"whole buffer inside", -2147483647, -2147483647, 2147483647, 2147483647,
        "....\n....\n....\n"},
       {"left edge through the buffer", 2, -1000000000, 2000000002, 1000000001,
        "..#.\n..#.\n..#.\n"},
       {"wrapped box", INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, "....\n....\n....\n"},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TCanvas canvas(4, 3);
-    canvas.Surface().SetBrushClear();
-    canvas.Surface().Ellipse(c.X1, c.Y1, c.X2, c.Y2);
-    EXPECT_EQ(canvas.Picture(), c.Expected);
-  }
+  });
 }
 
 TEST(RasterDraw, CopiesThePictureUnscaledAndCutsItOff) {
