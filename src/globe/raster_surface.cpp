@@ -9,6 +9,8 @@ namespace {
 
 __extension__ typedef unsigned __int128 TUint128;
 
+constexpr TColor kBrushColor = clBlack;  // the drawing area's colour
+
 // Along a line the major axis advances one pixel a step; at step i the minor
 // axis is i * minorLength / majorLength pixels from the start, rounded to the
 // nearest pixel with halves away from the start. The closed form lets a
@@ -181,7 +183,7 @@ void TRasterSurface::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (w == 0 || h == 0) return;  // the box's right and bottom edges lie outside it
 
   const uint32_t pen = PixelFromColor(FPen.Color);
-  const uint32_t brush = PixelFromColor(FBrushColor);
+  const uint32_t brush = PixelFromColor(kBrushColor);
   const int64_t firstRow = std::max<int64_t>(top, 0);
   const int64_t lastRow = std::min<int64_t>(top + static_cast<int64_t>(h), FHeight) - 1;
   for (int64_t y = firstRow; y <= lastRow; ++y) {

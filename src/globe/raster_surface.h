@@ -36,7 +36,6 @@ class TRasterSurface : public TSurface {
   // The brush starts solid in the drawing area's colour, black, as the
   // window's canvas does at the start of every paint.
   bool FBrushClear = false;
-  TColor FBrushColor = clBlack;
   int32_t FPenX = 0;
   int32_t FPenY = 0;
 };
