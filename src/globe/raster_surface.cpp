@@ -54,6 +54,20 @@ struct TLineAxis {
   int64_t High() const { return Sign > 0 ? Limit - 1 - Start : Start; }
 };
 
+// The steps [First, Last) of a line whose pixels land inside the buffer.
+struct TStepRange {
+  uint64_t First;
+  uint64_t Last;
+};
+
+TStepRange VisibleSteps(const TLineSteps& steps, const TLineAxis& major, const TLineAxis& minor) {
+  const int64_t low = std::max<int64_t>(major.Low(), 0);
+  const int64_t high = std::min<int64_t>(major.High() + 1, steps.MajorLength);
+  if (low >= high) return {0, 0};
+  const uint64_t first = steps.FirstStepReaching(low, high, minor.Low());
+  return {first, steps.FirstStepReaching(first, high, minor.High() + 1)};
+}
+
 // The pixels of one row of the ellipse that fits a box of width w and height
 // h (pixel centres inside it), as offsets from the box's left edge.
 struct TSpan {
@@ -150,16 +164,9 @@ void TRasterSurface::LineTo(int32_t x, int32_t y) {
   FPenY = y;
   if (steps.MajorLength == 0) return;
 
-  const int64_t majorLow = std::max<int64_t>(major.Low(), 0);
-  const int64_t majorHigh = std::min<int64_t>(major.High() + 1, steps.MajorLength);
-  if (majorLow >= majorHigh) return;
-  uint64_t first = static_cast<uint64_t>(majorLow);
-  uint64_t last = static_cast<uint64_t>(majorHigh);
-  first = steps.FirstStepReaching(first, last, minor.Low());
-  last = steps.FirstStepReaching(first, last, minor.High() + 1);
-
+  const auto [first, last] = VisibleSteps(steps, major, minor);
   const uint32_t pixel = PixelFromColor(FPen.Color);
-  uint64_t product = first * steps.MinorLength;
+  const uint64_t product = first * steps.MinorLength;
   uint64_t whole = product / steps.MajorLength;
   uint64_t remainder = product % steps.MajorLength;
   for (uint64_t step = first; step < last; ++step) {
