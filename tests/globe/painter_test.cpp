@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -129,7 +130,7 @@ TEST(PaintGlobe, AlfaNinetyShowsTheSouthernParallelsWholeAndHidesTheNorthern) {
   const std::vector<TOperation> operations = Paint(view);
   for (int curve = 0; curve < kEquator; ++curve) {
     SCOPED_TRACE(curve);
-    const double expectedRadius = 100 * std::cos((curve - 8) * 10 * M_PI / 180);
+    const double expectedRadius = 100 * std::cos((curve - 8) * 10 * std::numbers::pi / 180);
     for (int j = 1; j < kPoints; ++j) {
       const TOperation& point = GridPoint(operations, curve, j);
       ASSERT_EQ(point.Kind, TOperationKind::LineTo) << j;
