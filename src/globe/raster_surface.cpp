@@ -20,10 +20,14 @@ struct TLineSteps {
   uint64_t MajorLength;  // the number of steps: the end pixel is left out
   uint64_t MinorLength;  // at most MajorLength
 
+  // The minor offset whose exact value is whole + remainder / MajorLength.
+  uint64_t Rounded(uint64_t whole, uint64_t remainder) const {
+    return whole + (2 * remainder >= MajorLength ? 1 : 0);
+  }
+
   uint64_t MinorAt(uint64_t step) const {
     const uint64_t n = step * MinorLength;  // both below 2^32
-    const uint64_t remainder = n % MajorLength;
-    return n / MajorLength + (2 * remainder >= MajorLength ? 1 : 0);
+    return Rounded(n / MajorLength, n % MajorLength);
   }
 
   // The first step in [first, last) whose minor offset is at least minor, or
@@ -170,9 +174,8 @@ void TRasterSurface::LineTo(int32_t x, int32_t y) {
   uint64_t whole = product / steps.MajorLength;
   uint64_t remainder = product % steps.MajorLength;
   for (uint64_t step = first; step < last; ++step) {
-    const uint64_t offset = whole + (2 * remainder >= steps.MajorLength ? 1 : 0);
     const int64_t along = major.At(step);
-    const int64_t across = minor.At(offset);
+    const int64_t across = minor.At(steps.Rounded(whole, remainder));
     FPixels[steep ? along * FWidth + across : across * FWidth + along] = pixel;
     remainder += steps.MinorLength;
     if (remainder >= steps.MajorLength) {
