@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+#include <exception>
+#include <memory>
+
+namespace ui {
+
+class TForm;
+
+// The program file's name without its folder and without everything from its
+// first "." on; its first character unchanged and the rest in lower case.
+QString TitleFromFileName(const QString& path);
+
+// The error box's text for an error message: a full stop is appended when the
+// message is not empty and its last character's code is above that of ".".
+QString ErrorBoxText(const QString& message);
+
+// The application object: its title, its main window and the error box for an
+// error that leaves an event handler.
+class TApplication : public QApplication {
+ public:
+  TApplication(int& argc, char** argv);
+  ~TApplication() override;
+
+  QString Title() const { return FTitle; }
+
+  // Constructs the form, runs its OnCreate and makes the first form created
+  // the main window.
+  template <typename T>
+  T* CreateForm();
+
+  // Shows the main window and runs the message loop until it ends.
+  int Run();
+
+  // The modal error box: stop icon, one OK button, the title as caption.
+  void ShowException(const std::exception& error);
+
+  // Delivers one event; an error that leaves a handler is shown in the error
+  // box and the program goes on with the next event.
+  bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  void AdoptForm(std::unique_ptr<TForm> form);
+
+  QString FTitle;
+  std::unique_ptr<TForm> FMainForm;
+};
+
+// The application object of the running program.
+TApplication& Application();
+
+}  // namespace ui
+
+#include "ui/form.h"
+
+template <typename T>
+T* ui::TApplication::CreateForm() {
+  auto form = std::make_unique<T>();
+  T* created = form.get();
+  AdoptForm(std::move(form));
+  return created;
+}

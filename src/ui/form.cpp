@@ -1,0 +1,126 @@
+#include "ui/form.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QResizeEvent>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include "ui/application.h"
+
+namespace ui {
+namespace {
+
+constexpr int kDesignPixelsPerInch = 96;
+constexpr int kDesignTextHeight = 13;
+
+// n * numerator / denominator, rounded half away from zero.
+int MulDiv(int n, int numerator, int denominator) {
+  const int64_t product = int64_t{n} * numerator;
+  const int64_t half = denominator / 2;
+  return static_cast<int>((product >= 0 ? product + half : product - half) / denominator);
+}
+
+QRect Scaled(const QRect& bounds, int numerator, int denominator) {
+  const int left = MulDiv(bounds.x(), numerator, denominator);
+  const int top = MulDiv(bounds.y(), numerator, denominator);
+  const int right = MulDiv(bounds.x() + bounds.width(), numerator, denominator);
+  const int bottom = MulDiv(bounds.y() + bounds.height(), numerator, denominator);
+  return QRect(left, top, right - left, bottom - top);
+}
+
+}  // namespace
+
+void TForm::SetColor(const QColor& color) {
+  QPalette colored = palette();
+  colored.setColor(QPalette::Window, color);
+  setPalette(colored);
+  setAutoFillBackground(true);
+}
+
+void TForm::DoCreate() {
+  try {
+    if (OnCreate) OnCreate(this);
+  } catch (const std::exception& error) {
+    Application().ShowException(error);
+  }
+}
+
+void TForm::SetOuterBounds(const QRect& bounds) {
+  FOuterBounds = bounds;
+  move(bounds.topLeft());
+  resize(bounds.size());
+}
+
+void TForm::SetDesignFont(const QString& face, int pixelHeight) {
+  QFont designFont(face);
+  designFont.setPixelSize(MulDiv(pixelHeight, logicalDpiY(), kDesignPixelsPerInch));
+  setFont(designFont);
+}
+
+void TForm::Place(QWidget* control, const QRect& bounds, TAlign align) {
+  control->setGeometry(bounds);
+  FPlacements.push_back({control, align});
+}
+
+void TForm::ScaleLayout() {
+  const int textHeight = QFontMetrics(font()).height();
+  if (textHeight == kDesignTextHeight) return;
+  for (const TPlacement& placement : FPlacements) {
+    placement.Control->setGeometry(
+        Scaled(placement.Control->geometry(), textHeight, kDesignTextHeight));
+  }
+}
+
+void TForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FitOuterSize();
+}
+
+// The window system adds the frame around the client area; once its size is
+// known, the client area is made smaller so that the outer size is the
+// designed one.
+void TForm::FitOuterSize() {
+  if (FOuterSizeFitted || FOuterBounds.isEmpty() || !windowHandle()) return;
+  const QMargins frame = windowHandle()->frameMargins();
+  FOuterSizeFitted = true;
+  resize(FOuterBounds.width() - frame.left() - frame.right(),
+         FOuterBounds.height() - frame.top() - frame.bottom());
+}
+
+void TForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  AlignControls();
+  if (OnResize) OnResize(this);
+}
+
+void TForm::AlignControls() {
+  QRect client = rect();
+  for (const TPlacement& placement : FPlacements) {
+    if (placement.Align != TAlign::alTop) continue;
+    const int height = placement.Control->height();
+    placement.Control->setGeometry(client.x(), client.y(), client.width(), height);
+    client.setTop(client.top() + height);
+  }
+  for (const TPlacement& placement : FPlacements) {
+    if (placement.Align == TAlign::alClient) placement.Control->setGeometry(client);
+  }
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+  TCloseAction action = TCloseAction::caHide;
+  if (OnClose) OnClose(this, action);
+  event->setAccepted(action != TCloseAction::caNone);
+}
+
+void TForm::wheelEvent(QWheelEvent* event) {
+  const int delta = event->angleDelta().y();
+  if (delta == 0 || !OnMouseWheel) {
+    event->ignore();
+    return;
+  }
+  bool handled = false;
+  OnMouseWheel(this, event->modifiers(), delta, event->globalPosition().toPoint(), handled);
+}
+
+}  // namespace ui

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace ui {
+
+enum class TAlign { alNone, alTop, alClient };
+// What closing does after OnClose: caNone keeps the window open.
+enum class TCloseAction { caNone, caHide };
+
+using TNotifyEvent = std::function<void(QObject* sender)>;
+using TCloseEvent = std::function<void(QObject* sender, TCloseAction& action)>;
+using TMouseWheelEvent =
+    std::function<void(QObject* sender, Qt::KeyboardModifiers shift, int32_t wheelDelta,
+                       QPoint mousePos, bool& handled)>;
+
+// A top-level window whose controls are placed in pixels designed for a text
+// height of 13 and aligned to its client area.
+class TForm : public QWidget {
+ public:
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnResize;
+  TCloseEvent OnClose;
+  TMouseWheelEvent OnMouseWheel;
+
+  // Runs OnCreate; an error that leaves it goes to the error box.
+  void DoCreate();
+
+ protected:
+  // The window's outer bounds, frame and caption included.
+  void SetOuterBounds(const QRect& bounds);
+  // The colour of the client area, which controls without a colour of their
+  // own take.
+  void SetColor(const QColor& color);
+  // The window's font: a face and a character height in pixels at 96 pixels
+  // per inch, scaled to the screen's pixels per inch.
+  void SetDesignFont(const QString& face, int pixelHeight);
+  // Gives the control its designed bounds; later, when the text height is
+  // not 13, ScaleLayout scales them.
+  void Place(QWidget* control, const QRect& bounds, TAlign align = TAlign::alNone);
+  // Scales every placed control by the font's text height over 13.
+  void ScaleLayout();
+
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  struct TPlacement {
+    QWidget* Control;
+    TAlign Align;
+  };
+
+  // Fits the aligned controls to the client area: the top ones along the
+  // top at their own height, the client one in what is left.
+  void AlignControls();
+  void FitOuterSize();
+
+  QRect FOuterBounds;
+  bool FOuterSizeFitted = false;
+  std::vector<TPlacement> FPlacements;
+};
+
+}  // namespace ui

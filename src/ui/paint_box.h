@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "globe/raster_surface.h"
+#include "ui/form.h"
+
+namespace ui {
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+using TMouseEvent = std::function<void(QObject* sender, TMouseButton button,
+                                       Qt::KeyboardModifiers shift, int32_t x, int32_t y)>;
+
+// The drawing surface over an image of the drawing area.
+class TCanvas : public globe::TRasterSurface {
+ public:
+  explicit TCanvas(QImage& image);
+};
+
+// A drawing area: it takes no focus, fills itself with its window's colour
+// before each paint and lets OnPaint draw on its canvas.
+class TPaintBox : public QWidget {
+ public:
+  explicit TPaintBox(QWidget* parent);
+  ~TPaintBox() override;
+
+  TNotifyEvent OnPaint;
+  TMouseEvent OnMouseDown;
+
+  // The canvas of the area's image; a paint starts it anew.
+  TCanvas& Canvas();
+
+  // Erases the area and paints it at once. Does nothing while its window is
+  // not shown.
+  void Repaint();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void FitImage();
+
+  QImage FImage;
+  std::unique_ptr<TCanvas> FCanvas;
+};
+
+}  // namespace ui
