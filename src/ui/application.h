@@ -39,7 +39,9 @@ class TApplication : public QApplication {
   void ShowException(const std::exception& error);
 
   // Delivers one event; an error that leaves a handler is shown in the error
-  // box and the program goes on with the next event.
+  // box and the program goes on with the next event. None of a form's
+  // controls takes the wheel: a wheel event over any of them goes straight
+  // to the form, once.
   bool notify(QObject* receiver, QEvent* event) override;
 
  private:

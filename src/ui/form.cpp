@@ -113,14 +113,11 @@ void TForm::closeEvent(QCloseEvent* event) {
   event->setAccepted(action != TCloseAction::caNone);
 }
 
-void TForm::wheelEvent(QWheelEvent* event) {
-  const int delta = event->angleDelta().y();
-  if (delta == 0 || !OnMouseWheel) {
-    event->ignore();
-    return;
-  }
+void TForm::MouseWheel(const QWheelEvent& event) {
+  const int delta = event.angleDelta().y();
+  if (delta == 0 || !OnMouseWheel) return;
   bool handled = false;
-  OnMouseWheel(this, event->modifiers(), delta, event->globalPosition().toPoint(), handled);
+  OnMouseWheel(this, event.modifiers(), delta, event.globalPosition().toPoint(), handled);
 }
 
 }  // namespace ui

@@ -32,6 +32,9 @@ class TForm : public QWidget {
 
   // Runs OnCreate; an error that leaves it goes to the error box.
   void DoCreate();
+  // Runs OnMouseWheel for a turn of the vertical wheel over any of the
+  // window's controls.
+  void MouseWheel(const QWheelEvent& event);
 
  protected:
   // The window's outer bounds, frame and caption included.
@@ -51,7 +54,6 @@ class TForm : public QWidget {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void wheelEvent(QWheelEvent* event) override;
 
  private:
   struct TPlacement {

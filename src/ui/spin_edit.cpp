@@ -62,8 +62,11 @@ class TSpinText : public QLineEdit {
       FField->Step(event->key() == Qt::Key_Up ? 1 : -1);
       return;
     }
+    // With Control held, a letter types a control character (Ctrl+V pastes).
+    const bool control = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) ==
+                         Qt::ControlModifier;
     const QString typed = event->text();
-    if (!typed.isEmpty() && !std::all_of(typed.begin(), typed.end(), IsAcceptedCharacter)) {
+    if (!control && !std::all_of(typed.begin(), typed.end(), IsAcceptedCharacter)) {
       if (FField->OnBeep) FField->OnBeep();
       return;
     }
@@ -106,7 +109,9 @@ TSpinEdit::TSpinEdit(QWidget* parent)
       FEdit(new TSpinText(this)),
       FUpButton(MakeButton(Qt::UpArrow, 1)),
       FDownButton(MakeButton(Qt::DownArrow, -1)) {
-  setFocusPolicy(Qt::StrongFocus);
+  // Tab reaches the text; a click reaches it directly, and a press on a
+  // button focuses it without the click.
+  setFocusPolicy(Qt::TabFocus);
   setFocusProxy(FEdit);
   connect(FEdit, &QLineEdit::textChanged, this, &TSpinEdit::TextChanged);
 }

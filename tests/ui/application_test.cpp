@@ -1,0 +1,116 @@
+#include "ui/application.h"
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+#include "ui/controls.h"
+
+namespace ui {
+namespace {
+
+TEST(TitleFromFileName, CutsAtTheFirstDotAndLowersAllButTheFirstCharacter) {
+  const struct {
+    const char* path;
+    const char* title;
+  } cases[] = {
+      {"DemoApp.Test.exe", "Demoapp"},
+      {"/usr/local/bin/Orbelin", "Orbelin"},
+      {"/opt/ORBELIN.EXE", "Orbelin"},
+      {"orbelin", "orbelin"},
+      {"/home/x.y/mY.prog", "my"},
+      {".hidden", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(TitleFromFileName(c.path), QString(c.title));
+  }
+}
+
+TEST(ErrorBoxText, AppendsAFullStopAfterCharactersAboveIt) {
+  const struct {
+    const char* message;
+    const char* text;
+  } cases[] = {
+      {"Stream read error", "Stream read error."},
+      {"Cannot open file /tmp/a b.bmp", "Cannot open file /tmp/a b.bmp."},
+      {"Ends in a stop.", "Ends in a stop."},
+      {"Ends in a bracket)", "Ends in a bracket)"},
+      {"Ends in a bang!", "Ends in a bang!"},
+      {"Ends in a slash/", "Ends in a slash/."},
+      {"Ends in a digit 7", "Ends in a digit 7."},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(ErrorBoxText(c.message), QString(c.text));
+  }
+}
+
+struct TShownBox {
+  QString Caption;
+  QString Text;
+  QMessageBox::Icon Icon = QMessageBox::NoIcon;
+  qsizetype ButtonCount = 0;
+  bool OkButton = false;
+};
+
+// Waits for the modal error box, notes what it shows and presses its button.
+void AnswerErrorBox(TShownBox& shown) {
+  QTimer::singleShot(0, [&shown] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return AnswerErrorBox(shown);
+    shown = {box->windowTitle(), box->text(), box->icon(), box->buttons().size(),
+             box->button(QMessageBox::Ok) != nullptr};
+    box->button(QMessageBox::Ok)->click();
+  });
+}
+
+TEST(TApplication, ShowsAnErrorThatLeavesAHandlerAndGoesOn) {
+  TButton button("Throw", nullptr);
+  int clicks = 0;
+  button.OnClick = [&clicks](QObject*) {
+    ++clicks;
+    throw std::runtime_error("Bitmap image is not valid");
+  };
+  button.show();
+  TShownBox shown;
+  AnswerErrorBox(shown);
+  QTest::mouseClick(&button, Qt::LeftButton);
+  EXPECT_EQ(shown.Caption, Application().Title());
+  EXPECT_EQ(shown.Text, "Bitmap image is not valid.");
+  EXPECT_EQ(shown.Icon, QMessageBox::Critical);
+  EXPECT_EQ(shown.ButtonCount, 1);
+  EXPECT_TRUE(shown.OkButton);
+
+  AnswerErrorBox(shown);
+  QTest::mouseClick(&button, Qt::LeftButton);
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST(TApplication, TitleComesFromTheProgramFile) {
+  EXPECT_EQ(Application().Title(), TitleFromFileName(QApplication::applicationFilePath()));
+}
+
+class TThrowingForm : public TForm {
+ public:
+  TThrowingForm() {
+    OnCreate = [](QObject*) { throw std::runtime_error("Out of system resources"); };
+  }
+};
+
+TEST(TApplication, ShowsAnErrorThatLeavesOnCreate) {
+  TShownBox shown;
+  AnswerErrorBox(shown);
+  Application().CreateForm<TThrowingForm>();
+  EXPECT_EQ(shown.Text, "Out of system resources.");
+  EXPECT_EQ(shown.Caption, Application().Title());
+}
+
+}  // namespace
+}  // namespace ui

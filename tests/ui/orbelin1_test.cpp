@@ -1,0 +1,250 @@
+#include "orbelin1.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <vector>
+
+#include "globe/painter.h"
+#include "ui/application.h"
+
+namespace {
+
+class Form1Test : public testing::Test {
+ protected:
+  Form1Test() : FForm(*ui::Application().CreateForm<TForm1>()) {
+    FForm.PaintBox->OnPaint = [this](QObject* sender) {
+      ++FPaints;
+      FForm.PaintBoxPaint(sender);
+    };
+  }
+
+  void Show() {
+    FForm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&FForm));
+    FPaints = 0;
+  }
+
+  static QLineEdit* EditOf(ui::TSpinEdit* field) { return field->findChild<QLineEdit*>(); }
+
+  void Wheel(int delta) {
+    const QPoint inside = FForm.PaintBox->geometry().center();
+    QWheelEvent event(inside, FForm.mapToGlobal(inside), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(FForm.PaintBox, &event);
+  }
+
+  // What the painter draws for the window's view state, on black.
+  QImage ExpectedPaint() {
+    QImage image(FForm.PaintBox->size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    ui::TCanvas canvas(image);
+    const picture::TBitmap empty;
+    globe::PaintGlobe(canvas, {.CenterX = FForm.CenterX(),
+                               .CenterY = FForm.CenterY(),
+                               .Radius = FForm.Radius(),
+                               .Alfa = FForm.SpinEdit1->Value(),
+                               .Beta = FForm.SpinEdit2->Value(),
+                               .Background = empty,
+                               .GridPen = {.Color = globe::clGray},
+                               .OutlinePen = {.Color = globe::clNavy}});
+    return image;
+  }
+
+  QImage Painted() { return FForm.PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+  TForm1& FForm;
+  int FPaints = 0;
+};
+
+TEST_F(Form1Test, StartsWithTheDesignedLayoutAndStartRadius) {
+  EXPECT_EQ(FForm.windowTitle(), "Orbelin");
+  EXPECT_EQ(FForm.SpinEdit1->Text(), "0");
+  EXPECT_EQ(FForm.SpinEdit2->Text(), "0");
+  EXPECT_EQ(FForm.SpinEdit3->Text(), "219");
+  EXPECT_EQ(FForm.Radius(), 219);
+  EXPECT_EQ(FForm.Button1->text(), "Open Picture");
+  Show();
+  EXPECT_EQ(FForm.Panel1->geometry(), QRect(0, 0, FForm.width(), 41));
+  EXPECT_EQ(FForm.PaintBox->geometry(), QRect(0, 41, FForm.width(), FForm.height() - 41));
+  EXPECT_EQ(FForm.CenterX(), FForm.PaintBox->width() / 2);
+  EXPECT_EQ(FForm.CenterY(), FForm.PaintBox->height() / 2);
+  EXPECT_EQ(FForm.Radius(), 219);
+}
+
+TEST_F(Form1Test, PaintsTheGlobeOnBlack) {
+  Show();
+  FForm.PaintBox->Repaint();
+  EXPECT_EQ(FPaints, 1);
+  EXPECT_EQ(Painted(), ExpectedPaint());
+}
+
+TEST_F(Form1Test, ResizeRecentresAndKeepsRadiusAndAngles) {
+  Show();
+  const struct {
+    int width;
+    int height;
+    int32_t centerX;
+    int32_t centerY;
+  } cases[] = {
+      {565, 553, 282, 256},
+      {565, 552, 282, 255},
+      {800, 641, 400, 300},
+      {100, 42, 50, 0},
+  };
+  FForm.SpinEdit1->SetText("30");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    QTest::mouseClick(FForm.PaintBox, Qt::LeftButton, {}, QPoint(5, 7));
+    FForm.resize(c.width, c.height);
+    EXPECT_EQ(FForm.CenterX(), c.centerX);
+    EXPECT_EQ(FForm.CenterY(), c.centerY);
+    EXPECT_EQ(FForm.Radius(), 219);
+    EXPECT_EQ(FForm.SpinEdit1->Text(), "30");
+  }
+}
+
+TEST_F(Form1Test, MinimiseAndRestoreKeepAClickedCentre) {
+  Show();
+  QTest::mouseClick(FForm.PaintBox, Qt::LeftButton, {}, QPoint(10, 20));
+  FForm.showMinimized();
+  QTest::qWait(20);
+  FForm.showNormal();
+  QTest::qWait(20);
+  EXPECT_EQ(FForm.CenterX(), 10);
+  EXPECT_EQ(FForm.CenterY(), 20);
+}
+
+TEST_F(Form1Test, APressSetsTheCentreAndOnlyTheRightButtonRepaints) {
+  Show();
+  const struct {
+    Qt::MouseButton button;
+    QPoint at;
+    int paints;
+  } cases[] = {
+      {Qt::LeftButton, {10, 20}, 0},
+      {Qt::MiddleButton, {500, 3}, 0},
+      {Qt::RightButton, {30, 40}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    FPaints = 0;
+    QTest::mouseClick(FForm.PaintBox, c.button, {}, c.at);
+    EXPECT_EQ(FForm.CenterX(), c.at.x());
+    EXPECT_EQ(FForm.CenterY(), c.at.y());
+    EXPECT_EQ(FPaints, c.paints);
+  }
+  EXPECT_EQ(Painted(), ExpectedPaint());
+}
+
+TEST_F(Form1Test, TheSecondPressOfADoubleClickIsAPressToo) {
+  Show();
+  // The window system sends press, release, double click, release.
+  QTest::mouseClick(FForm.PaintBox, Qt::RightButton, {}, QPoint(50, 60));
+  QTest::mouseDClick(FForm.PaintBox, Qt::RightButton, {}, QPoint(60, 70));
+  EXPECT_EQ(FForm.CenterX(), 60);
+  EXPECT_EQ(FForm.CenterY(), 70);
+  EXPECT_EQ(FPaints, 2);
+}
+
+TEST_F(Form1Test, TheWheelAddsADeltaDivTenAndRepaintsOnce) {
+  Show();
+  const struct {
+    int delta;
+    int32_t radius;
+  } cases[] = {
+      {120, 231}, {-120, 207}, {125, 231}, {-125, 207}, {5, 219}, {-15, 218},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.delta);
+    FForm.SpinEdit2->Step(1);
+    ASSERT_EQ(FForm.Radius(), 219);
+    FPaints = 0;
+    Wheel(c.delta);
+    EXPECT_EQ(FForm.Radius(), c.radius);
+    EXPECT_EQ(FPaints, 1);
+    EXPECT_EQ(FForm.SpinEdit3->Text(), "219");
+  }
+}
+
+TEST_F(Form1Test, TheWheelReachesTheWindowOnceOverAnyControl) {
+  Show();
+  for (QWidget* over : std::vector<QWidget*>{FForm.PaintBox, FForm.Panel1, FForm.Label1,
+                                              EditOf(FForm.SpinEdit3), FForm.Button1}) {
+    SCOPED_TRACE(over->metaObject()->className());
+    FForm.SpinEdit1->Step(1);
+    FPaints = 0;
+    QWheelEvent event(QPointF(2, 2), over->mapToGlobal(QPointF(2, 2)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(over, &event);
+    EXPECT_EQ(FForm.Radius(), 207);
+    EXPECT_EQ(FPaints, 1);
+    EXPECT_EQ(FForm.SpinEdit3->Text(), "219");
+  }
+}
+
+TEST_F(Form1Test, AFieldChangeTakesTheRadiusFromTheRField) {
+  Show();
+  Wheel(1200);
+  ASSERT_EQ(FForm.Radius(), 339);
+  FPaints = 0;
+  QTest::keyClick(EditOf(FForm.SpinEdit1), Qt::Key_Up);
+  EXPECT_EQ(FForm.Radius(), 219);
+  EXPECT_EQ(FPaints, 1);
+  EXPECT_EQ(Painted(), ExpectedPaint());
+}
+
+TEST_F(Form1Test, TypingMinus150IntoRRepaintsEachIntermediateRadius) {
+  Show();
+  std::vector<int32_t> radii;
+  FForm.PaintBox->OnPaint = [this, &radii](QObject* sender) {
+    radii.push_back(FForm.Radius());
+    FForm.PaintBoxPaint(sender);
+  };
+  QLineEdit* edit = EditOf(FForm.SpinEdit3);
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "-150");
+  EXPECT_EQ(radii, (std::vector<int32_t>{0, -1, -15, -150}));
+  EXPECT_EQ(Painted(), ExpectedPaint());
+}
+
+TEST_F(Form1Test, TabGoesAlfaBetaButtonRAndBack) {
+  Show();
+  QApplication::setActiveWindow(&FForm);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&FForm));
+  EXPECT_TRUE(EditOf(FForm.SpinEdit1)->hasFocus());
+  EXPECT_EQ(EditOf(FForm.SpinEdit1)->selectedText(), "0");
+  const std::vector<QWidget*> order = {EditOf(FForm.SpinEdit2), FForm.Button1,
+                                       EditOf(FForm.SpinEdit3), EditOf(FForm.SpinEdit1)};
+  for (QWidget* next : order) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+  }
+}
+
+TEST_F(Form1Test, ARepaintBeforeTheWindowIsShownPaintsNothing) {
+  FForm.PaintBox->Repaint();
+  FForm.SpinEdit3->SetValue(100);
+  EXPECT_EQ(FPaints, 0);
+  EXPECT_EQ(FForm.Radius(), 100);
+}
+
+TEST_F(Form1Test, CloseEndsTheLoopWithExitCodeZeroAndLaterPaintsDrawNothing) {
+  QTimer::singleShot(0, &FForm, [this] {
+    FForm.close();
+    FPaints = 0;
+    FForm.PaintBox->Repaint();
+    FForm.PaintBoxPaint(FForm.PaintBox);
+    Wheel(120);
+  });
+  EXPECT_EQ(ui::Application().Run(), 0);
+  EXPECT_EQ(FPaints, 0);
+}
+
+}  // namespace
