@@ -3,12 +3,11 @@
 // platform. The benchmark starts itself again as the program, many times,
 // and reports the median.
 
-#include <QtGlobal>
-
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <QtGlobal>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

@@ -23,8 +23,7 @@ TForm1& ShownForm(int drawingWidth, int drawingHeight, int32_t radius) {
   return form;
 }
 
-void ChangeToRepaint(benchmark::State& state, int drawingWidth, int drawingHeight,
-                     int32_t radius) {
+void ChangeToRepaint(benchmark::State& state, int drawingWidth, int drawingHeight, int32_t radius) {
   TForm1& form = ShownForm(drawingWidth, drawingHeight, radius);
   for (auto _ : state) form.SpinEdit1->Step(1);
 }

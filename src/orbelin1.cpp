@@ -48,9 +48,8 @@ void TForm1::LoadLayout() {
 void TForm1::BindEvents() {
   PaintBox->OnPaint = [this](QObject* sender) { PaintBoxPaint(sender); };
   PaintBox->OnMouseDown = [this](QObject* sender, ui::TMouseButton button,
-                                 Qt::KeyboardModifiers shift, int32_t x, int32_t y) {
-    PaintBoxMouseDown(sender, button, shift, x, y);
-  };
+                                 Qt::KeyboardModifiers shift, int32_t x,
+                                 int32_t y) { PaintBoxMouseDown(sender, button, shift, x, y); };
   for (ui::TSpinEdit* field : {SpinEdit1, SpinEdit2, SpinEdit3}) {
     field->OnChange = [this](QObject* sender) { SpinEdit1Change(sender); };
   }
@@ -105,15 +104,14 @@ void TForm1::FormResize(QObject*) {
   FCenterY = PaintBox->height() / 2;
 }
 
-void TForm1::PaintBoxMouseDown(QObject*, ui::TMouseButton button, Qt::KeyboardModifiers,
-                               int32_t x, int32_t y) {
+void TForm1::PaintBoxMouseDown(QObject*, ui::TMouseButton button, Qt::KeyboardModifiers, int32_t x,
+                               int32_t y) {
   FCenterX = x;
   FCenterY = y;
   if (button == ui::TMouseButton::mbRight) PaintBox->Repaint();
 }
 
-void TForm1::FormMouseWheel(QObject*, Qt::KeyboardModifiers, int32_t wheelDelta, QPoint,
-                            bool&) {
+void TForm1::FormMouseWheel(QObject*, Qt::KeyboardModifiers, int32_t wheelDelta, QPoint, bool&) {
   FRadius = globe::WrappingAdd(FRadius, wheelDelta / 10);
   PaintBox->Repaint();
 }

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "picture/bmp_reader.h"
+
 namespace picture {
 
 TBitmap::TBitmap(int32_t width, int32_t height, std::vector<uint32_t> pixels) {
@@ -15,5 +17,7 @@ TBitmap::TBitmap(int32_t width, int32_t height, std::vector<uint32_t> pixels) {
   FHeight = height;
   FPixels = std::move(pixels);
 }
+
+void TBitmap::LoadFromFile(const std::string& path) { *this = ReadBmpFile(path); }
 
 }  // namespace picture

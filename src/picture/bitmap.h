@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace picture {
@@ -13,6 +14,11 @@ class TBitmap {
   // The pixels must number width * height; a zero width or height makes the
   // bitmap empty.
   TBitmap(int32_t width, int32_t height, std::vector<uint32_t> pixels);
+
+  // Replaces the content with the picture in the Windows bitmap file, or
+  // with an empty picture for a file of zero bytes. On any error the
+  // content stays exactly as it was.
+  void LoadFromFile(const std::string& path);
 
   int32_t Width() const { return FWidth; }
   int32_t Height() const { return FHeight; }

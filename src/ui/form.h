@@ -4,7 +4,6 @@
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
-
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -17,9 +16,8 @@ enum class TCloseAction { caNone, caHide };
 
 using TNotifyEvent = std::function<void(QObject* sender)>;
 using TCloseEvent = std::function<void(QObject* sender, TCloseAction& action)>;
-using TMouseWheelEvent =
-    std::function<void(QObject* sender, Qt::KeyboardModifiers shift, int32_t wheelDelta,
-                       QPoint mousePos, bool& handled)>;
+using TMouseWheelEvent = std::function<void(QObject* sender, Qt::KeyboardModifiers shift,
+                                            int32_t wheelDelta, QPoint mousePos, bool& handled)>;
 
 // A top-level window whose controls are placed in pixels designed for a text
 // height of 13 and aligned to its client area.

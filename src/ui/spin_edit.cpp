@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QToolButton>
-
 #include <algorithm>
 #include <optional>
 
@@ -63,8 +62,8 @@ class TSpinText : public QLineEdit {
       return;
     }
     // With Control held, a letter types a control character (Ctrl+V pastes).
-    const bool control = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) ==
-                         Qt::ControlModifier;
+    const bool control =
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier;
     const QString typed = event->text();
     if (!control && !std::all_of(typed.begin(), typed.end(), IsAcceptedCharacter)) {
       if (FField->OnBeep) FField->OnBeep();

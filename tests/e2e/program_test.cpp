@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,7 +50,8 @@ std::string FirstLine(const std::string& command) {
 int WaitForExit(pid_t child, std::chrono::milliseconds limit) {
   for (auto waited = 0ms; waited < limit; waited += 50ms) {
     int status = 0;
-    if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (waitpid(child, &status, WNOHANG) == child)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::this_thread::sleep_for(50ms);
   }
   return -1;
@@ -95,8 +95,8 @@ class ProgramTest : public testing::Test {
   std::vector<uint32_t> DrawingArea() {
     const XWindowAttributes window = Attributes();
     const int height = window.height - kPanelHeight;
-    XImage* image = XGetImage(FDisplay, FWindow, 0, kPanelHeight, window.width, height, AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(FDisplay, FWindow, 0, kPanelHeight, window.width, height, AllPlanes, ZPixmap);
     std::vector<uint32_t> pixels;
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < window.width; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <stdexcept>
 
 #include "ui/controls.h"
@@ -19,12 +18,9 @@ TEST(TitleFromFileName, CutsAtTheFirstDotAndLowersAllButTheFirstCharacter) {
     const char* path;
     const char* title;
   } cases[] = {
-      {"DemoApp.Test.exe", "Demoapp"},
-      {"/usr/local/bin/Orbelin", "Orbelin"},
-      {"/opt/ORBELIN.EXE", "Orbelin"},
-      {"orbelin", "orbelin"},
-      {"/home/x.y/mY.prog", "my"},
-      {".hidden", ""},
+      {"DemoApp.Test.exe", "Demoapp"}, {"/usr/local/bin/Orbelin", "Orbelin"},
+      {"/opt/ORBELIN.EXE", "Orbelin"}, {"orbelin", "orbelin"},
+      {"/home/x.y/mY.prog", "my"},     {".hidden", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

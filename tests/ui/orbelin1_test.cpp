@@ -7,7 +7,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
-
 #include <vector>
 
 #include "globe/painter.h"
@@ -34,8 +33,8 @@ class Form1Test : public testing::Test {
 
   void Wheel(int delta) {
     const QPoint inside = FForm.PaintBox->geometry().center();
-    QWheelEvent event(inside, FForm.mapToGlobal(inside), QPoint(), QPoint(0, delta),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(inside, FForm.mapToGlobal(inside), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(FForm.PaintBox, &event);
   }
 
@@ -56,7 +55,9 @@ class Form1Test : public testing::Test {
     return image;
   }
 
-  QImage Painted() { return FForm.PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  QImage Painted() {
+    return FForm.PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
 
   TForm1& FForm;
   int FPaints = 0;
@@ -175,7 +176,7 @@ TEST_F(Form1Test, TheWheelAddsADeltaDivTenAndRepaintsOnce) {
 TEST_F(Form1Test, TheWheelReachesTheWindowOnceOverAnyControl) {
   Show();
   for (QWidget* over : std::vector<QWidget*>{FForm.PaintBox, FForm.Panel1, FForm.Label1,
-                                              EditOf(FForm.SpinEdit3), FForm.Button1}) {
+                                             EditOf(FForm.SpinEdit3), FForm.Button1}) {
     SCOPED_TRACE(over->metaObject()->className());
     FForm.SpinEdit1->Step(1);
     FPaints = 0;

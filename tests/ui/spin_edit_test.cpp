@@ -4,13 +4,12 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QKeyEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
 #include <QToolButton>
-
 #include <memory>
 
 namespace ui {

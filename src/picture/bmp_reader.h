@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "picture/bitmap.h"
+
+namespace picture {
+
+// The largest picture the reader makes: its pixels take at most 1 GiB. A
+// larger one gets the error of a picture the system cannot make.
+inline constexpr uint64_t kMaxPictureBytes = uint64_t{1} << 30;
+
+// Decodes the bytes of a Windows bitmap file by their content alone. No bytes
+// give an empty picture; pixel data cut short leaves the missing pixels
+// black. Raises EReadError, EInvalidGraphic or EWin32Error.
+TBitmap DecodeBmp(std::span<const uint8_t> bytes);
+
+// Reads the file, read-only and closed again before it returns, and decodes
+// it. Raises EFOpenError when it cannot be opened or read.
+TBitmap ReadBmpFile(const std::string& path);
+
+}  // namespace picture

@@ -1,0 +1,16 @@
+#include "picture/errors.h"
+
+#include <cstring>
+
+namespace picture {
+
+EFOpenError::EFOpenError(const std::string& path) : Exception("Cannot open file " + path) {}
+
+EReadError::EReadError() : Exception("Stream read error") {}
+
+EInvalidGraphic::EInvalidGraphic() : Exception("Bitmap image is not valid") {}
+
+EWin32Error::EWin32Error(int code)
+    : Exception("Win32 Error.  Code: " + std::to_string(code) + ".\n" + std::strerror(code)) {}
+
+}  // namespace picture
