@@ -1,5 +1,3 @@
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,6 +12,10 @@
 
 #include "globe/painter.h"
 #include "globe/raster_surface.h"
+
+// Xlib's macros (None, Bool, Status) come last, after every other header.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 // Starts the real program on a virtual X server, looks at its window and
 // talks to it as a user would: with keys, the wheel and the close button.
