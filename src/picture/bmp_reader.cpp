@@ -331,13 +331,13 @@ class TRleDecoder {
 
 }  // namespace
 
-TBitmap DecodeBmp(std::span<const uint8_t> bytes) {
+TBitmap DecodeBmp(std::span<const uint8_t> bytes, uint64_t maxPictureBytes) {
   if (bytes.empty()) return TBitmap();
   TFieldReader reader(bytes);
   reader.Skip(kFileHeaderSize);
   if (TFieldReader(bytes).U16() != kFileType) throw EInvalidGraphic();
   TLayout layout = ReadHeader(reader);
-  if (PictureBytes(layout) > kMaxPictureBytes) throw EWin32Error(ENOMEM);
+  if (PictureBytes(layout) > maxPictureBytes) throw EWin32Error(ENOMEM);
   if (layout.Compression == kRgb) SetDefaultMasks(layout);
   if (layout.MasksFollowHeader) ReadMasks(reader, layout);
   ReadColorTable(reader, layout);

@@ -14,8 +14,9 @@ inline constexpr uint64_t kMaxPictureBytes = uint64_t{1} << 30;
 
 // Decodes the bytes of a Windows bitmap file by their content alone. No bytes
 // give an empty picture; pixel data cut short leaves the missing pixels
-// black. Raises EReadError, EInvalidGraphic or EWin32Error.
-TBitmap DecodeBmp(std::span<const uint8_t> bytes);
+// black. A picture whose pixels would take more than maxPictureBytes is not
+// made. Raises EReadError, EInvalidGraphic or EWin32Error.
+TBitmap DecodeBmp(std::span<const uint8_t> bytes, uint64_t maxPictureBytes = kMaxPictureBytes);
 
 // Reads the file, read-only and closed again before it returns, and decodes
 // it. Raises EFOpenError when it cannot be opened or read.

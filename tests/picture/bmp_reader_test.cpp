@@ -16,7 +16,13 @@ namespace {
 using testing::PaddedRows;
 using testing::TBmpFields;
 using testing::WriteBmp;
-using testing::WriteTempFile;
+
+// Writes bytes to a file in the test's temporary folder and returns its path.
+std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+  const std::string path = ::testing::TempDir() + name;
+  testing::WriteFile(path, bytes);
+  return path;
+}
 
 constexpr uint32_t R = 0xFFFF0000, G = 0xFF00FF00, B = 0xFF0000FF;
 constexpr uint32_t W = 0xFFFFFFFF, K = 0xFF000000, Y = 0xFF808080;
@@ -220,6 +226,12 @@ TEST(DecodeBmp, RefusesBadFilesWithTheSystemsMessages) {
       EXPECT_EQ(error.what(), bad.Message);
     }
   }
+}
+
+TEST(DecodeBmp, MakesPicturesUpToTheBoundAndNoLarger) {
+  const auto file = WriteBmp({.Width = 4, .Height = 2});
+  EXPECT_EQ(DecodeBmp(file, 32).Pixels().size(), 8u);
+  EXPECT_THROW(DecodeBmp(file, 31), EWin32Error);
 }
 
 TEST(LoadFromFile, ABadFileLeavesThePictureAsItWas) {

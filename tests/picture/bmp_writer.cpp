@@ -1,7 +1,5 @@
 #include "bmp_writer.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 
 namespace picture::testing {
@@ -94,12 +92,10 @@ std::vector<uint8_t> PaddedRows(const std::vector<std::vector<uint8_t>>& rows) {
   return bytes;
 }
 
-std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-  const std::string path = ::testing::TempDir() + name;
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
-  return path;
 }
 
 }  // namespace picture::testing

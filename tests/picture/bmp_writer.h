@@ -34,7 +34,7 @@ std::vector<uint8_t> WriteBmp(const TBmpFields& fields);
 // Rows of pixel bytes, each padded with zeros to a multiple of four bytes.
 std::vector<uint8_t> PaddedRows(const std::vector<std::vector<uint8_t>>& rows);
 
-// Writes bytes to a file in the test's temporary folder and returns its path.
-std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes);
+// Writes bytes to a file.
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace picture::testing

@@ -1,0 +1,27 @@
+// Feeds arbitrary bytes to the bitmap reader: it must raise one of its own
+// errors or make a picture, and never read, write or allocate out of bounds.
+// Pictures are held to 16 MiB so that the fuzzer spends its time on the
+// format rather than on filling huge pictures with black.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "picture/bmp_reader.h"
+#include "picture/errors.h"
+
+namespace {
+constexpr uint64_t kMaxFuzzedPictureBytes = uint64_t{16} << 20;
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  try {
+    const picture::TBitmap picture = picture::DecodeBmp(std::span(data, size), kMaxFuzzedPictureBytes);
+    if (!picture.Empty() && picture.Pixels().size() != static_cast<size_t>(picture.Width()) *
+                                                           static_cast<size_t>(picture.Height())) {
+      __builtin_trap();
+    }
+  } catch (const picture::Exception&) {
+  }
+  return 0;
+}
