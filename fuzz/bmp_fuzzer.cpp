@@ -16,7 +16,8 @@ constexpr uint64_t kMaxFuzzedPictureBytes = uint64_t{16} << 20;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
-    const picture::TBitmap picture = picture::DecodeBmp(std::span(data, size), kMaxFuzzedPictureBytes);
+    const picture::TBitmap picture =
+        picture::DecodeBmp(std::span(data, size), kMaxFuzzedPictureBytes);
     if (!picture.Empty() && picture.Pixels().size() != static_cast<size_t>(picture.Width()) *
                                                            static_cast<size_t>(picture.Height())) {
       __builtin_trap();

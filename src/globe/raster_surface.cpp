@@ -139,8 +139,8 @@ void TRasterSurface::Draw(int32_t x, int32_t y, const picture::TBitmap& picture)
   const int64_t bottom = std::min<int64_t>(int64_t{y} + picture.Height(), FHeight);
   if (left >= right) return;
   for (int64_t row = top; row < bottom; ++row) {
-    const auto source = picture.Pixels().begin() + (row - y) * picture.Width() + (left - x);
-    std::copy(source, source + (right - left), FPixels.begin() + row * FWidth + left);
+    picture.CopyRow(static_cast<int32_t>(row - y), static_cast<int32_t>(left - x),
+                    FPixels.subspan(row * FWidth + left, right - left));
   }
 }
 

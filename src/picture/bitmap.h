@@ -1,19 +1,26 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace picture {
 
-// A picture held as rows of 32-bit 0xFFRRGGBB pixels, top row first.
-// A bitmap made without content is empty: no size, nothing to draw.
+// 256 colours as 0xFFRRGGBB, the palette of a picture of colour indexes.
+using TPalette = std::array<uint32_t, 256>;
+
+// A picture: rows of pixels, top row first, held either as 32-bit 0xFFRRGGBB
+// colours or as 8-bit indexes into a palette. A bitmap made without content
+// is empty: no size, nothing to draw.
 class TBitmap {
  public:
   TBitmap() = default;
-  // The pixels must number width * height; a zero width or height makes the
-  // bitmap empty.
+  // The pixels (or indexes) must number width * height; a zero width or
+  // height makes the bitmap empty.
   TBitmap(int32_t width, int32_t height, std::vector<uint32_t> pixels);
+  TBitmap(int32_t width, int32_t height, std::vector<uint8_t> indexes, const TPalette& palette);
 
   // Replaces the content with the picture in the Windows bitmap file, or
   // with an empty picture for a file of zero bytes. On any error the
@@ -22,13 +29,21 @@ class TBitmap {
 
   int32_t Width() const { return FWidth; }
   int32_t Height() const { return FHeight; }
-  bool Empty() const { return FPixels.empty(); }
-  const std::vector<uint32_t>& Pixels() const { return FPixels; }
+  bool Empty() const { return FWidth == 0; }
+
+  // Writes the colours of out.size() pixels of row y, from column x on.
+  void CopyRow(int32_t y, int32_t x, std::span<uint32_t> out) const;
+  // Every pixel's colour, top row first.
+  std::vector<uint32_t> Pixels() const;
 
  private:
+  static void CheckSize(int32_t width, int32_t height, size_t count);
+
   int32_t FWidth = 0;
   int32_t FHeight = 0;
   std::vector<uint32_t> FPixels;
+  std::vector<uint8_t> FIndexes;
+  TPalette FPalette{};
 };
 
 }  // namespace picture

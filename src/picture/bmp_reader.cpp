@@ -8,8 +8,9 @@
 #include <array>
 #include <bit>
 #include <cerrno>
-#include <memory>
+#include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "picture/errors.h"
@@ -24,41 +25,109 @@ constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kHeaderWithMasksSize = 52;
 constexpr uint32_t kMaxColors = 256;
 constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint64_t kMaxFileBytes = 2 * kMaxPictureBytes;
+constexpr size_t kBufferSize = 64 * 1024;
 
 enum TCompression : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
 
-// Reads little-endian fields; a read past the end raises EReadError.
-class TFieldReader {
+// Where the bytes of a bitmap come from.
+class TByteSource {
  public:
-  explicit TFieldReader(std::span<const uint8_t> bytes) : FBytes(bytes) {}
+  virtual ~TByteSource() = default;
+  // Copies up to count bytes; fewer only at the end.
+  virtual size_t Read(uint8_t* into, size_t count) = 0;
+};
 
-  size_t Position() const { return FPosition; }
-  std::span<const uint8_t> Rest() const { return FBytes.subspan(FPosition); }
+class TMemorySource : public TByteSource {
+ public:
+  explicit TMemorySource(std::span<const uint8_t> bytes) : FBytes(bytes) {}
 
-  void Skip(uint64_t count) {
-    if (count > FBytes.size() - FPosition) throw EReadError();
-    FPosition += count;
-  }
-  uint8_t U8() { return Take(1)[0]; }
-  uint16_t U16() {
-    const auto b = Take(2);
-    return static_cast<uint16_t>(b[0] | b[1] << 8);
-  }
-  uint32_t U32() {
-    const auto b = Take(4);
-    return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+  size_t Read(uint8_t* into, size_t count) override {
+    const size_t taken = std::min(count, FBytes.size());
+    std::copy_n(FBytes.begin(), taken, into);
+    FBytes = FBytes.subspan(taken);
+    return taken;
   }
 
  private:
-  std::span<const uint8_t> Take(size_t count) {
-    const size_t at = FPosition;
-    Skip(count);
-    return FBytes.subspan(at, count);
+  std::span<const uint8_t> FBytes;
+};
+
+class TFileSource : public TByteSource {
+ public:
+  explicit TFileSource(int fd) : FFd(fd) {}
+
+  size_t Read(uint8_t* into, size_t count) override {
+    size_t got = 0;
+    while (got < count) {
+      const ssize_t read = ::read(FFd, into + got, count - got);
+      if (read < 0 && errno == EINTR) continue;
+      if (read < 0) throw EReadError();
+      if (read == 0) break;
+      got += static_cast<size_t>(read);
+    }
+    return got;
   }
 
-  std::span<const uint8_t> FBytes;
-  size_t FPosition = 0;
+ private:
+  int FFd;
+};
+
+// Reads a source through a buffer: the fields that must be there (a short
+// read raises EReadError), and pixel data that may end early.
+class TStream {
+ public:
+  explicit TStream(TByteSource& source) : FSource(source), FBuffer(kBufferSize) {}
+
+  bool AtEnd() { return FBegin == FEnd && !Fill(); }
+
+  uint8_t U8() {
+    uint8_t byte = 0;
+    if (!Next(byte)) throw EReadError();
+    return byte;
+  }
+  uint16_t U16() { return static_cast<uint16_t>(U8() | U8() << 8); }
+  uint32_t U32() {
+    const uint32_t low = U16();
+    return low | uint32_t{U16()} << 16;
+  }
+  void Skip(uint64_t count) {
+    for (; count > 0; --count) U8();
+  }
+
+  // From here on, at most count more bytes can be read.
+  void Limit(uint64_t count) { FLeft = count; }
+
+  bool Next(uint8_t& byte) {
+    if (FLeft == 0 || (FBegin == FEnd && !Fill())) return false;
+    --FLeft;
+    byte = FBuffer[FBegin++];
+    return true;
+  }
+
+  // Copies up to count bytes; fewer only at the end or the limit.
+  size_t Some(uint8_t* into, size_t count) {
+    count = static_cast<size_t>(std::min<uint64_t>(count, FLeft));
+    const size_t buffered = std::min(count, FEnd - FBegin);
+    std::copy_n(FBuffer.begin() + FBegin, buffered, into);
+    FBegin += buffered;
+    size_t got = buffered;
+    if (got < count) got += FSource.Read(into + got, count - got);
+    FLeft -= got;
+    return got;
+  }
+
+ private:
+  bool Fill() {
+    FBegin = 0;
+    FEnd = FSource.Read(FBuffer.data(), FBuffer.size());
+    return FEnd > 0;
+  }
+
+  TByteSource& FSource;
+  std::vector<uint8_t> FBuffer;
+  size_t FBegin = 0;
+  size_t FEnd = 0;
+  uint64_t FLeft = UINT64_MAX;
 };
 
 // One colour channel of a 16- or 32-bit pixel, scaled to 8 bits.
@@ -69,11 +138,15 @@ class TChannel {
     const int width = std::bit_width(FMax);
     FReduce = width > 8 ? width - 8 : 0;
     const uint32_t top = FMax >> FReduce;
-    for (uint32_t v = 0; v <= top && top > 0; ++v)
+    for (uint32_t v = 0; v <= top && top > 0; ++v) {
       FScale[v] = static_cast<uint8_t>((v * 255 + top / 2) / top);
+    }
   }
 
   uint32_t Of(uint32_t pixel) const { return FScale[((pixel & FMask) >> FShift) >> FReduce]; }
+  // An 8-bit channel needs no scaling: its byte is its value.
+  bool IsByte() const { return FMax == 0xFF; }
+  int Shift() const { return FShift; }
 
  private:
   uint32_t FMask;
@@ -95,37 +168,8 @@ struct TLayout {
   bool CoreHeader = false;
   bool MasksFollowHeader = false;
   std::array<uint32_t, 3> Masks{};
-  std::array<uint32_t, kMaxColors> Palette{};
-};
-
-// The pixels of the picture being made, addressed by file row (counted in
-// the order the file stores them) and column.
-class TCanvasRows {
- public:
-  explicit TCanvasRows(const TLayout& layout)
-      : FWidth(layout.Width), FHeight(layout.Height), FTopDown(layout.TopDown) {
-    try {
-      FPixels.assign(static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight), kBlack);
-    } catch (const std::bad_alloc&) {
-      throw EWin32Error(ENOMEM);
-    }
-  }
-
-  int64_t Width() const { return FWidth; }
-  int64_t Height() const { return FHeight; }
-  uint32_t* Row(int64_t fileRow) {
-    const int64_t y = FTopDown ? fileRow : FHeight - 1 - fileRow;
-    return FPixels.data() + y * FWidth;
-  }
-  TBitmap Finish() {
-    return TBitmap(static_cast<int32_t>(FWidth), static_cast<int32_t>(FHeight), std::move(FPixels));
-  }
-
- private:
-  int64_t FWidth;
-  int64_t FHeight;
-  bool FTopDown;
-  std::vector<uint32_t> FPixels;
+  uint32_t ColorCount = 0;
+  TPalette Palette{};
 };
 
 uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return kBlack | r << 16 | g << 8 | b; }
@@ -146,8 +190,8 @@ bool IsKnownFormat(const TLayout& layout) {
   }
 }
 
-void ReadMasks(TFieldReader& reader, TLayout& layout) {
-  for (uint32_t& mask : layout.Masks) mask = reader.U32();
+void ReadMasks(TStream& stream, TLayout& layout) {
+  for (uint32_t& mask : layout.Masks) mask = stream.U32();
 }
 
 // The masks of uncompressed 16- and 32-bit pixels: 5-5-5 and 8-8-8.
@@ -156,41 +200,37 @@ void SetDefaultMasks(TLayout& layout) {
   if (layout.BitCount == 32) layout.Masks = {0xFF0000, 0x00FF00, 0x0000FF};
 }
 
-uint64_t PictureBytes(const TLayout& layout) {
-  return uint64_t{static_cast<uint32_t>(layout.Width)} * static_cast<uint32_t>(layout.Height) *
-         sizeof(uint32_t);
-}
-
-// Reads the information header (the part after its size) or the core header.
-TLayout ReadHeader(TFieldReader& reader) {
-  const uint32_t headerSize = reader.U32();
+// Reads the information header, or the OS/2 core header, after the file
+// header.
+TLayout ReadHeader(TStream& stream) {
+  const uint32_t headerSize = stream.U32();
   TLayout layout;
   uint16_t planes = 0;
   int64_t height = 0;
   if (headerSize == kCoreHeaderSize) {
     layout.CoreHeader = true;
-    layout.Width = reader.U16();
-    height = reader.U16();
-    planes = reader.U16();
-    layout.BitCount = reader.U16();
+    layout.Width = stream.U16();
+    height = stream.U16();
+    planes = stream.U16();
+    layout.BitCount = stream.U16();
   } else if (headerSize >= kInfoHeaderSize) {
-    layout.Width = static_cast<int32_t>(reader.U32());
-    height = static_cast<int32_t>(reader.U32());
-    planes = reader.U16();
-    layout.BitCount = reader.U16();
-    layout.Compression = reader.U32();
-    layout.ImageSize = reader.U32();
-    reader.Skip(8);  // pixels per metre
-    layout.ColorsUsed = reader.U32();
-    reader.Skip(4);  // colours important
+    layout.Width = static_cast<int32_t>(stream.U32());
+    height = static_cast<int32_t>(stream.U32());
+    planes = stream.U16();
+    layout.BitCount = stream.U16();
+    layout.Compression = stream.U32();
+    layout.ImageSize = stream.U32();
+    stream.Skip(8);  // pixels per metre
+    layout.ColorsUsed = stream.U32();
+    stream.Skip(4);  // colours important
     uint64_t rest = headerSize - kInfoHeaderSize;
     if (layout.Compression == kBitFields && headerSize >= kHeaderWithMasksSize) {
-      ReadMasks(reader, layout);
+      ReadMasks(stream, layout);
       rest -= sizeof layout.Masks;
     }
     layout.MasksFollowHeader =
         layout.Compression == kBitFields && headerSize < kHeaderWithMasksSize;
-    reader.Skip(rest);
+    stream.Skip(rest);
   } else {
     throw EInvalidGraphic();
   }
@@ -203,158 +243,269 @@ TLayout ReadHeader(TFieldReader& reader) {
   return layout;
 }
 
-void ReadColorTable(TFieldReader& reader, TLayout& layout) {
-  const uint32_t count = layout.ColorsUsed      ? layout.ColorsUsed
-                         : layout.BitCount <= 8 ? uint32_t{1} << layout.BitCount
-                                                : 0;
+void ReadColorTable(TStream& stream, TLayout& layout) {
+  layout.ColorCount = layout.ColorsUsed      ? layout.ColorsUsed
+                      : layout.BitCount <= 8 ? uint32_t{1} << layout.BitCount
+                                             : 0;
   layout.Palette.fill(kBlack);
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t blue = reader.U8();
-    const uint32_t green = reader.U8();
-    const uint32_t red = reader.U8();
-    if (!layout.CoreHeader) reader.U8();
+  for (uint32_t i = 0; i < layout.ColorCount; ++i) {
+    const uint32_t blue = stream.U8();
+    const uint32_t green = stream.U8();
+    const uint32_t red = stream.U8();
+    if (!layout.CoreHeader) stream.U8();
     layout.Palette[i] = Rgb(red, green, blue);
   }
+}
+
+uint64_t PictureBytes(const TLayout& layout) {
+  return uint64_t{static_cast<uint32_t>(layout.Width)} * static_cast<uint32_t>(layout.Height) *
+         sizeof(uint32_t);
 }
 
 uint64_t RowBytes(const TLayout& layout) {
   return (uint64_t{static_cast<uint32_t>(layout.Width)} * layout.BitCount + 31) / 32 * 4;
 }
 
-void DecodeRow(std::span<const uint8_t> row, int64_t width, const TLayout& layout,
-               const std::array<TChannel, 3>& channels, uint32_t* out) {
-  const int bits = layout.BitCount;
-  const int64_t count = std::min<int64_t>(width, static_cast<int64_t>(row.size() * 8 / bits));
-  const uint8_t* in = row.data();
-  switch (bits) {
-    case 1:
-    case 4:
-    case 8: {
-      const int perByte = 8 / bits;
-      const uint32_t indexMask = (1u << bits) - 1;
-      for (int64_t x = 0; x < count; ++x) {
-        const int shift = 8 - bits * (1 + static_cast<int>(x % perByte));
-        out[x] = layout.Palette[(in[x / perByte] >> shift) & indexMask];
-      }
-      break;
-    }
-    case 16:
-      for (int64_t x = 0; x < count; ++x) {
-        const uint32_t p = in[2 * x] | in[2 * x + 1] << 8;
-        out[x] = Rgb(channels[0].Of(p), channels[1].Of(p), channels[2].Of(p));
-      }
-      break;
-    case 24:
-      for (int64_t x = 0; x < count; ++x) out[x] = Rgb(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
-      break;
-    case 32:
-      for (int64_t x = 0; x < count; ++x) {
-        const uint32_t p = uint32_t{in[4 * x]} | uint32_t{in[4 * x + 1]} << 8 |
-                           uint32_t{in[4 * x + 2]} << 16 | uint32_t{in[4 * x + 3]} << 24;
-        out[x] = Rgb(channels[0].Of(p), channels[1].Of(p), channels[2].Of(p));
-      }
-      break;
-  }
+// A palette index that shows black, for the pixels that the file does not
+// supply; none when all 256 entries are colours other than black.
+std::optional<uint8_t> BlackIndex(const TLayout& layout) {
+  if (layout.ColorCount < kMaxColors) return static_cast<uint8_t>(layout.ColorCount);
+  const auto black = std::find(layout.Palette.begin(), layout.Palette.end(), kBlack);
+  if (black == layout.Palette.end()) return std::nullopt;
+  return static_cast<uint8_t>(black - layout.Palette.begin());
 }
 
-void DecodeUncompressed(std::span<const uint8_t> data, const TLayout& layout, TCanvasRows& rows) {
-  const std::array<TChannel, 3> channels{TChannel(layout.Masks[0]), TChannel(layout.Masks[1]),
-                                         TChannel(layout.Masks[2])};
-  const uint64_t stride = RowBytes(layout);
-  for (int64_t r = 0; r < rows.Height(); ++r) {
-    const uint64_t start = static_cast<uint64_t>(r) * stride;
-    if (start >= data.size()) break;
-    const auto row = data.subspan(start, std::min<uint64_t>(stride, data.size() - start));
-    DecodeRow(row, rows.Width(), layout, channels, rows.Row(r));
-  }
-}
-
-// Run-length coded pixels: pairs of a count and a value, or a zero and an
-// escape (end of line, end of picture, a move, or a run of literal pixels).
-class TRleDecoder {
+// The picture being made: pixels of type TPixel (palette indexes or
+// colours), every one black until the file supplies it, addressed by file
+// row (in the order the file stores rows) and column.
+template <typename TPixel>
+class TPixelRows {
  public:
-  TRleDecoder(std::span<const uint8_t> data, const TLayout& layout, TCanvasRows& rows)
-      : FData(data), FLayout(layout), FRows(rows), FFourBits(layout.BitCount == 4) {}
+  TPixelRows(const TLayout& layout, TPixel black)
+      : FWidth(layout.Width), FHeight(layout.Height), FTopDown(layout.TopDown) {
+    try {
+      FPixels.assign(static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight), black);
+    } catch (const std::bad_alloc&) {
+      throw EWin32Error(ENOMEM);
+    }
+  }
 
-  void Run() {
-    while (FY < FRows.Height() && Has(2)) {
-      const uint8_t count = Next();
-      const uint8_t value = Next();
-      if (count > 0) {
-        for (int i = 0; i < count; ++i) Put(FFourBits ? Nibble(value, i) : value);
-        continue;
+  int64_t Width() const { return FWidth; }
+  int64_t Height() const { return FHeight; }
+  TPixel* Row(int64_t fileRow) {
+    const int64_t y = FTopDown ? fileRow : FHeight - 1 - fileRow;
+    return FPixels.data() + y * FWidth;
+  }
+  std::vector<TPixel> Take() { return std::move(FPixels); }
+
+ private:
+  int64_t FWidth;
+  int64_t FHeight;
+  bool FTopDown;
+  std::vector<TPixel> FPixels;
+};
+
+// A palette index as a pixel of either kind.
+struct TIndexPixel {
+  uint8_t operator()(uint8_t index) const { return index; }
+};
+struct TColorPixel {
+  const TPalette& Palette;
+  uint32_t operator()(uint8_t index) const { return Palette[index]; }
+};
+
+template <typename TPixel, typename TPixelOf>
+void DecodeIndexedRow(const uint8_t* in, int64_t count, int bits, TPixelOf pixelOf, TPixel* out) {
+  if (bits == 8) {
+    for (int64_t x = 0; x < count; ++x) out[x] = pixelOf(in[x]);
+    return;
+  }
+  const int perByte = 8 / bits;
+  const uint8_t mask = static_cast<uint8_t>((1u << bits) - 1);
+  for (int64_t x = 0; x < count; ++x) {
+    const int shift = 8 - bits * (1 + static_cast<int>(x % perByte));
+    out[x] = pixelOf(static_cast<uint8_t>(in[x / perByte] >> shift & mask));
+  }
+}
+
+uint32_t Load32(const uint8_t* in) {
+  return uint32_t{in[0]} | uint32_t{in[1]} << 8 | uint32_t{in[2]} << 16 | uint32_t{in[3]} << 24;
+}
+
+// 16-, 24- and 32-bit pixels into colours.
+class TDirectRow {
+ public:
+  explicit TDirectRow(const TLayout& layout)
+      : FBits(layout.BitCount),
+        FChannels{TChannel(layout.Masks[0]), TChannel(layout.Masks[1]), TChannel(layout.Masks[2])},
+        FBytes(FChannels[0].IsByte() && FChannels[1].IsByte() && FChannels[2].IsByte()) {}
+
+  void operator()(const uint8_t* in, int64_t count, uint32_t* out) const {
+    if (FBits == 24) {
+      for (int64_t x = 0; x < count; ++x) out[x] = Rgb(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
+    } else if (FBits == 32 && FBytes) {
+      const int red = FChannels[0].Shift(), green = FChannels[1].Shift(),
+                blue = FChannels[2].Shift();
+      for (int64_t x = 0; x < count; ++x) {
+        const uint32_t p = Load32(in + 4 * x);
+        out[x] = Rgb(p >> red & 0xFF, p >> green & 0xFF, p >> blue & 0xFF);
       }
-      if (value == 0) {
-        FX = 0;
-        ++FY;
-      } else if (value == 1) {
-        return;
-      } else if (value == 2) {
-        if (!Has(2)) return;
-        FX += Next();
-        FY += Next();
-      } else {
-        Literal(value);
+    } else {
+      const int step = FBits / 8;
+      for (int64_t x = 0; x < count; ++x) {
+        const uint32_t p =
+            step == 2 ? uint32_t{in[2 * x]} | uint32_t{in[2 * x + 1]} << 8 : Load32(in + 4 * x);
+        out[x] = Rgb(FChannels[0].Of(p), FChannels[1].Of(p), FChannels[2].Of(p));
       }
     }
   }
 
  private:
-  bool Has(size_t count) const { return FData.size() - FAt >= count; }
-  uint8_t Next() { return FData[FAt++]; }
-  static uint8_t Nibble(uint8_t value, int i) { return i % 2 == 0 ? value >> 4 : value & 0x0F; }
+  int FBits;
+  std::array<TChannel, 3> FChannels;
+  bool FBytes;
+};
 
-  void Put(uint8_t index) {
-    if (FX < FRows.Width()) FRows.Row(FY)[FX] = FLayout.Palette[index];
-    ++FX;
+// Reads the rows one by one; a row cut short gives the pixels it holds
+// whole, and the rows after it stay black.
+template <typename TPixel, typename TDecodeRow>
+void DecodeRows(TStream& stream, const TLayout& layout, TPixelRows<TPixel>& rows,
+                TDecodeRow decodeRow) {
+  std::vector<uint8_t> row;
+  try {
+    row.resize(RowBytes(layout));
+  } catch (const std::bad_alloc&) {
+    throw EWin32Error(ENOMEM);
   }
+  for (int64_t r = 0; r < rows.Height(); ++r) {
+    const size_t got = stream.Some(row.data(), row.size());
+    const int64_t whole =
+        std::min<int64_t>(rows.Width(), static_cast<int64_t>(got * 8 / layout.BitCount));
+    decodeRow(row.data(), whole, rows.Row(r));
+    if (got < row.size()) return;
+  }
+}
 
-  // count literal pixels, their bytes padded to an even number.
-  void Literal(uint8_t count) {
-    const size_t bytes = FFourBits ? (count + 1) / 2 : count;
-    const size_t available = std::min(bytes, FData.size() - FAt);
-    const auto literal = FData.subspan(FAt, available);
-    for (int i = 0; i < count && static_cast<size_t>(FFourBits ? i / 2 : i) < available; ++i) {
-      Put(FFourBits ? Nibble(literal[i / 2], i) : literal[i]);
+// Run-length coded pixels: pairs of a count and a value, or a zero and an
+// escape (end of line, end of picture, a move, or a run of literal pixels).
+// Pixels beyond the end of a row are left out.
+template <typename TPixel, typename TPixelOf>
+class TRleDecoder {
+ public:
+  TRleDecoder(TStream& stream, bool fourBits, TPixelOf pixelOf, TPixelRows<TPixel>& rows)
+      : FStream(stream), FFourBits(fourBits), FPixelOf(pixelOf), FRows(rows) {}
+
+  void Run() {
+    uint8_t count = 0;
+    uint8_t value = 0;
+    while (FY < FRows.Height() && FStream.Next(count) && FStream.Next(value)) {
+      if (count > 0) {
+        Repeat(count, value);
+      } else if (value == 0) {
+        FX = 0;
+        ++FY;
+      } else if (value == 1) {
+        return;
+      } else if (value == 2) {
+        uint8_t dx = 0;
+        uint8_t dy = 0;
+        if (!FStream.Next(dx) || !FStream.Next(dy)) return;
+        FX += dx;
+        FY += dy;
+      } else if (!Literal(value)) {
+        return;
+      }
     }
-    FAt += std::min(bytes + bytes % 2, FData.size() - FAt);
   }
 
-  std::span<const uint8_t> FData;
-  const TLayout& FLayout;
-  TCanvasRows& FRows;
+ private:
+  static uint8_t Nibble(uint8_t value, int64_t i) { return i % 2 == 0 ? value >> 4 : value & 0x0F; }
+
+  // How many of count pixels from the current position land in the row.
+  int64_t Visible(int64_t count) const { return std::clamp<int64_t>(FRows.Width() - FX, 0, count); }
+
+  void Repeat(uint8_t count, uint8_t value) {
+    TPixel* out = FRows.Row(FY) + FX;
+    const int64_t visible = Visible(count);
+    if (FFourBits) {
+      for (int64_t i = 0; i < visible; ++i) out[i] = FPixelOf(Nibble(value, i));
+    } else {
+      std::fill_n(out, visible, FPixelOf(value));
+    }
+    FX += count;
+  }
+
+  // count literal pixels, their bytes padded to an even number; false when
+  // the data ends inside them.
+  bool Literal(uint8_t count) {
+    const size_t bytes = FFourBits ? (count + 1) / 2 : count;
+    std::array<uint8_t, 256> in{};
+    const size_t got = FStream.Some(in.data(), bytes + bytes % 2);
+    const int64_t supplied = std::min<int64_t>(count, FFourBits ? 2 * got : got);
+    TPixel* out = FRows.Row(FY) + FX;
+    const int64_t visible = Visible(supplied);
+    for (int64_t i = 0; i < visible; ++i) {
+      out[i] = FPixelOf(FFourBits ? Nibble(in[i / 2], i) : in[i]);
+    }
+    FX += count;
+    return got == bytes + bytes % 2;
+  }
+
+  TStream& FStream;
   bool FFourBits;
-  size_t FAt = 0;
+  TPixelOf FPixelOf;
+  TPixelRows<TPixel>& FRows;
   int64_t FX = 0;
   int64_t FY = 0;
 };
 
-}  // namespace
-
-TBitmap DecodeBmp(std::span<const uint8_t> bytes, uint64_t maxPictureBytes) {
-  if (bytes.empty()) return TBitmap();
-  TFieldReader reader(bytes);
-  reader.Skip(kFileHeaderSize);
-  if (TFieldReader(bytes).U16() != kFileType) throw EInvalidGraphic();
-  TLayout layout = ReadHeader(reader);
-  if (PictureBytes(layout) > maxPictureBytes) throw EWin32Error(ENOMEM);
-  if (layout.Compression == kRgb) SetDefaultMasks(layout);
-  if (layout.MasksFollowHeader) ReadMasks(reader, layout);
-  ReadColorTable(reader, layout);
-  const uint64_t length =
-      layout.ImageSize ? layout.ImageSize : RowBytes(layout) * static_cast<uint32_t>(layout.Height);
-  const auto rest = reader.Rest();
-  const auto data = rest.first(std::min<uint64_t>(length, rest.size()));
-  TCanvasRows rows(layout);
-  if (layout.Compression == kRle8 || layout.Compression == kRle4) {
-    TRleDecoder(data, layout, rows).Run();
+template <typename TPixel, typename TPixelOf>
+std::vector<TPixel> DecodeIndexed(TStream& stream, const TLayout& layout, TPixel black,
+                                  TPixelOf pixelOf) {
+  TPixelRows<TPixel> rows(layout, black);
+  if (layout.Compression == kRgb) {
+    DecodeRows(stream, layout, rows, [&](const uint8_t* in, int64_t count, TPixel* out) {
+      DecodeIndexedRow(in, count, layout.BitCount, pixelOf, out);
+    });
   } else {
-    DecodeUncompressed(data, layout, rows);
+    TRleDecoder(stream, layout.Compression == kRle4, pixelOf, rows).Run();
   }
-  return rows.Finish();
+  return rows.Take();
 }
 
-namespace {
+// Pictures of 8 bits or fewer keep their palette and indexes, unless the
+// palette has no room for the black of missing pixels.
+TBitmap DecodePixels(TStream& stream, const TLayout& layout) {
+  if (layout.BitCount <= 8) {
+    if (const std::optional<uint8_t> black = BlackIndex(layout)) {
+      return TBitmap(layout.Width, layout.Height,
+                     DecodeIndexed(stream, layout, *black, TIndexPixel()), layout.Palette);
+    }
+    return TBitmap(layout.Width, layout.Height,
+                   DecodeIndexed(stream, layout, kBlack, TColorPixel{layout.Palette}));
+  }
+  TPixelRows<uint32_t> rows(layout, kBlack);
+  DecodeRows(stream, layout, rows, TDirectRow(layout));
+  return TBitmap(layout.Width, layout.Height, rows.Take());
+}
+
+TBitmap Decode(TByteSource& source, uint64_t maxPictureBytes) {
+  TStream stream(source);
+  if (stream.AtEnd()) return TBitmap();
+  if (stream.U16() != kFileType) {
+    stream.Skip(kFileHeaderSize - 2);
+    throw EInvalidGraphic();
+  }
+  stream.Skip(kFileHeaderSize - 2);
+  TLayout layout = ReadHeader(stream);
+  if (PictureBytes(layout) > maxPictureBytes) throw EWin32Error(ENOMEM);
+  if (layout.Compression == kRgb) SetDefaultMasks(layout);
+  if (layout.MasksFollowHeader) ReadMasks(stream, layout);
+  ReadColorTable(stream, layout);
+  stream.Limit(layout.ImageSize ? layout.ImageSize
+                                : RowBytes(layout) * static_cast<uint32_t>(layout.Height));
+  return DecodePixels(stream, layout);
+}
 
 // Closes the file when the reading ends, however it ends.
 class TFileDescriptor {
@@ -369,28 +520,12 @@ class TFileDescriptor {
   int FFd;
 };
 
-// At most the first kMaxFileBytes of the file: more than any picture within
-// kMaxPictureBytes can use.
-std::vector<uint8_t> ReadFileBytes(const TFileDescriptor& file, uint64_t size) {
-  std::vector<uint8_t> bytes;
-  try {
-    bytes.resize(std::min<uint64_t>(size, kMaxFileBytes));
-  } catch (const std::bad_alloc&) {
-    throw EWin32Error(ENOMEM);
-  }
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t count = read(file.Get(), bytes.data() + got, bytes.size() - got);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) throw EReadError();
-    if (count == 0) break;
-    got += static_cast<size_t>(count);
-  }
-  bytes.resize(got);
-  return bytes;
-}
-
 }  // namespace
+
+TBitmap DecodeBmp(std::span<const uint8_t> bytes, uint64_t maxPictureBytes) {
+  TMemorySource source(bytes);
+  return Decode(source, maxPictureBytes);
+}
 
 TBitmap ReadBmpFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -398,7 +533,8 @@ TBitmap ReadBmpFile(const std::string& path) {
   const TFileDescriptor file(fd);
   struct stat status {};
   if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) throw EFOpenError(path);
-  return DecodeBmp(ReadFileBytes(file, static_cast<uint64_t>(status.st_size)));
+  TFileSource source(file.Get());
+  return Decode(source, kMaxPictureBytes);
 }
 
 }  // namespace picture

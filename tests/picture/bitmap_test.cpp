@@ -22,6 +22,18 @@ TEST(TBitmap, HoldsItsSizeAndPixels) {
   EXPECT_EQ(bitmap.Pixels()[1], 0xFF445566u);
 }
 
+TEST(TBitmap, ShowsPaletteIndexesInTheirColours) {
+  TPalette palette{};
+  palette[0] = 0xFF000000u;
+  palette[7] = 0xFFABCDEFu;
+  const TBitmap bitmap(3, 2, std::vector<uint8_t>{7, 0, 7, 0, 7, 0}, palette);
+  EXPECT_EQ(bitmap.Pixels(), (std::vector<uint32_t>{0xFFABCDEFu, 0xFF000000u, 0xFFABCDEFu,
+                                                    0xFF000000u, 0xFFABCDEFu, 0xFF000000u}));
+  std::vector<uint32_t> row(2);
+  bitmap.CopyRow(1, 1, row);
+  EXPECT_EQ(row, (std::vector<uint32_t>{0xFFABCDEFu, 0xFF000000u}));
+}
+
 TEST(TBitmap, ZeroWidthOrHeightIsEmpty) {
   EXPECT_TRUE(TBitmap(0, 5, {}).Empty());
   EXPECT_EQ(TBitmap(5, 0, {}).Width(), 0);
