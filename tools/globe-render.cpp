@@ -20,12 +20,13 @@
 #include "globe/raster_surface.h"
 #include "globe/recording_surface.h"
 #include "picture/bitmap.h"
+#include "picture/errors.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: globe-render [--size WxH] [--alfa N] [--beta N] [--radius N] [--center X,Y] "
-    "(--trace | -o FILE.png)";
+    "[--background FILE.bmp] (--trace | -o FILE.png)";
 constexpr int32_t kMaxSide = 16384;
 
 // A bad command line; its message names the problem.
@@ -38,6 +39,7 @@ struct TOptions {
   int32_t Width = 565;
   int32_t Height = 512;
   std::optional<int32_t> Alfa, Beta, Radius, CenterX, CenterY;
+  std::optional<std::string> Background;
   bool Trace = false;
   std::optional<std::string> Output;
 };
@@ -81,7 +83,7 @@ TOptions ParseArguments(std::span<char*> arguments) {
       continue;
     }
     if (option != "--size" && option != "--alfa" && option != "--beta" && option != "--radius" &&
-        option != "--center" && option != "-o") {
+        option != "--center" && option != "--background" && option != "-o") {
       throw EUsage("unknown option '" + std::string(option) + "'");
     }
     if (i + 1 == arguments.size()) throw EUsage(std::string(option) + " needs a value");
@@ -98,6 +100,8 @@ TOptions ParseArguments(std::span<char*> arguments) {
       const auto [x, y] = ParsePair(value, ',', option);
       options.CenterX = x;
       options.CenterY = y;
+    } else if (option == "--background") {
+      options.Background = std::string(value);
     } else {
       options.Output = std::string(value);
     }
@@ -168,8 +172,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "globe-render: %s\n%s\n", error.what(), kUsage);
     return 2;
   }
+  picture::TBitmap background;
   try {
-    const picture::TBitmap background;
+    if (options.Background) background.LoadFromFile(*options.Background);
+  } catch (const picture::Exception& error) {
+    std::fprintf(stderr, "%s\n", picture::ShownText(error.what()).c_str());
+    return 1;
+  }
+  try {
     const globe::TPaintInputs view = ViewOf(options, background);
     if (options.Trace) {
       PrintTrace(view);

@@ -36,4 +36,8 @@ class EWin32Error : public Exception {
   explicit EWin32Error(int code);
 };
 
+// The text that shows an error's message: a full stop is appended when the
+// message is not empty and its last character's code is above that of ".".
+std::string ShownText(const std::string& message);
+
 }  // namespace picture

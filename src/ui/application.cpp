@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QWheelEvent>
 
+#include "picture/errors.h"
+
 namespace ui {
 namespace {
 
@@ -23,8 +25,7 @@ QString TitleFromFileName(const QString& path) {
 }
 
 QString ErrorBoxText(const QString& message) {
-  if (!message.isEmpty() && message.back() > u'.') return message + u'.';
-  return message;
+  return QString::fromStdString(picture::ShownText(message.toStdString()));
 }
 
 TApplication::TApplication(int& argc, char** argv)

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "picture/bmp_writer.h"
+
 namespace {
 
 struct TRun {
@@ -120,6 +122,42 @@ TEST(GlobeRender, WritesTheStartViewAsPng) {
   for (const TPixel& pixel : pixels) {
     SCOPED_TRACE(pixel.Name);
     EXPECT_EQ(image.pixel(pixel.X, pixel.Y), pixel.Colour);
+  }
+}
+
+TEST(GlobeRender, PaintsOverABackgroundPicture) {
+  const std::string background = testing::TempDir() + "red.bmp";
+  picture::testing::WriteFile(
+      background, picture::testing::WriteBmp(
+                      {.Width = 2, .Height = 2, .PixelData = {0, 0, 0xFF, 0, 0, 0xFF, 0, 0,
+                                                              0, 0, 0xFF, 0, 0, 0xFF, 0, 0}}));
+  const std::string path = testing::TempDir() + "over-red.png";
+  const TRun run = Render({"--background", background, "-o", path});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const QImage image(QString::fromStdString(path));
+  EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(1, 1), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(2, 2), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(282, 256), qRgb(128, 128, 128));
+}
+
+TEST(GlobeRender, ShowsABackgroundThatCannotBeReadAsTheErrorBoxWould) {
+  const std::string missing = testing::TempDir() + "missing.bmp";
+  const std::string shortFile = testing::TempDir() + "five-bytes.bmp";
+  picture::testing::WriteFile(shortFile, {'B', 'M', 0, 0, 0});
+  const struct {
+    std::string Path;
+    std::string Text;
+  } cases[] = {
+      {missing, "Cannot open file " + missing + ".\n"},
+      {shortFile, "Stream read error.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    const TRun run = Render({"--background", c.Path, "--trace"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, c.Text);
+    EXPECT_EQ(run.Out, "");
   }
 }
 
