@@ -1,5 +1,7 @@
 #include "orbelin1.h"
 
+#include <QFile>
+
 #include "globe/extended.h"
 #include "globe/painter.h"
 
@@ -20,6 +22,7 @@ void TForm1::LoadLayout() {
 
   PaintBox = new ui::TPaintBox(this);
   Place(PaintBox, {0, 41, 565, 512}, ui::TAlign::alClient);
+  OpenPictureDialog1 = std::make_unique<ui::TOpenPictureDialog>();
   Panel1 = new ui::TPanel(this);
   Place(Panel1, {0, 0, 565, 41}, ui::TAlign::alTop);
   Label1 = new ui::TLabel("Alfa:", Panel1);
@@ -50,6 +53,7 @@ void TForm1::BindEvents() {
   PaintBox->OnMouseDown = [this](QObject* sender, ui::TMouseButton button,
                                  Qt::KeyboardModifiers shift, int32_t x,
                                  int32_t y) { PaintBoxMouseDown(sender, button, shift, x, y); };
+  Button1->OnClick = [this](QObject* sender) { Button1Click(sender); };
   for (ui::TSpinEdit* field : {SpinEdit1, SpinEdit2, SpinEdit3}) {
     field->OnChange = [this](QObject* sender) { SpinEdit1Change(sender); };
   }
@@ -77,6 +81,14 @@ void TForm1::PaintBoxPaint(QObject*) {
 
 void TForm1::SpinEdit1Change(QObject*) {
   FRadius = SpinEdit3->Value();
+  PaintBox->Repaint();
+}
+
+void TForm1::Button1Click(QObject*) {
+  if (OpenPictureDialog1->Execute()) {
+    FBackground->LoadFromFile(QFile::encodeName(OpenPictureDialog1->FileName).toStdString());
+    PaintBox->Canvas().Draw(0, 0, *FBackground);
+  }
   PaintBox->Repaint();
 }
 

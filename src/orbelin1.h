@@ -8,6 +8,7 @@
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/paint_box.h"
+#include "ui/picture_dialog.h"
 #include "ui/spin_edit.h"
 
 // The main window: a tool panel with the angle and radius fields over the
@@ -23,12 +24,14 @@ class TForm1 : public ui::TForm {
   ui::TSpinEdit* SpinEdit1;
   ui::TSpinEdit* SpinEdit2;
   ui::TPaintBox* PaintBox;
+  std::unique_ptr<ui::TOpenPictureDialog> OpenPictureDialog1;
   ui::TButton* Button1;
   ui::TLabel* Label3;
   ui::TSpinEdit* SpinEdit3;
 
   void PaintBoxPaint(QObject* sender);
   void SpinEdit1Change(QObject* sender);
+  void Button1Click(QObject* sender);
   void FormCreate(QObject* sender);
   void FormClose(QObject* sender, ui::TCloseAction& action);
   void FormResize(QObject* sender);
