@@ -122,7 +122,7 @@ void TPicturePreview::OpenPreviewWindow() {
 
 const QStringList& TOpenPictureDialog::Filter() {
   static const QStringList entries = {
-      "All (*.bmp;*.ico;*.emf;*.wmf)", "Bitmaps (*.bmp)", "Icons (*.ico)",
+      "All (*.bmp;*.ico;*.emf;*.wmf)", "Bitmaps (*.bmp)",   "Icons (*.ico)",
       "Enhanced Metafiles (*.emf)",    "Metafiles (*.wmf)",
   };
   return entries;

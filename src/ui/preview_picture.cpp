@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QSvgRenderer>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -31,8 +30,9 @@ QImage ImageOf(const picture::TBitmap& bitmap) {
   QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
   if (image.isNull()) return image;
   for (int32_t y = 0; y < bitmap.Height(); ++y) {
-    bitmap.CopyRow(y, 0, {reinterpret_cast<uint32_t*>(image.scanLine(y)),
-                          static_cast<size_t>(bitmap.Width())});
+    bitmap.CopyRow(
+        y, 0,
+        {reinterpret_cast<uint32_t*>(image.scanLine(y)), static_cast<size_t>(bitmap.Width())});
   }
   return image;
 }
@@ -71,8 +71,8 @@ QImage ReadEnhancedMetafile(const QString& path) {
   options.svgDelimiter = true;
   char* svg = nullptr;
   size_t length = 0;
-  const int converted = emf2svg(contents.data(), static_cast<size_t>(contents.size()), &svg,
-                                &length, &options);
+  const int converted =
+      emf2svg(contents.data(), static_cast<size_t>(contents.size()), &svg, &length, &options);
   const std::unique_ptr<char, decltype(&std::free)> owned(svg, &std::free);
   if (!converted || svg == nullptr) return QImage();
   return RenderSvg(QByteArray(svg, static_cast<qsizetype>(length)));

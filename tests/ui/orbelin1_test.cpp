@@ -4,12 +4,17 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "globe/painter.h"
+#include "picture/bmp_writer.h"
 #include "ui/application.h"
 
 namespace {
@@ -39,17 +44,16 @@ class Form1Test : public testing::Test {
   }
 
   // What the painter draws for the window's view state, on black.
-  QImage ExpectedPaint() {
+  QImage ExpectedPaint(const picture::TBitmap& background = picture::TBitmap()) {
     QImage image(FForm.PaintBox->size(), QImage::Format_RGB32);
     image.fill(Qt::black);
     ui::TCanvas canvas(image);
-    const picture::TBitmap empty;
     globe::PaintGlobe(canvas, {.CenterX = FForm.CenterX(),
                                .CenterY = FForm.CenterY(),
                                .Radius = FForm.Radius(),
                                .Alfa = FForm.SpinEdit1->Value(),
                                .Beta = FForm.SpinEdit2->Value(),
-                               .Background = empty,
+                               .Background = background,
                                .GridPen = {.Color = globe::clGray},
                                .OutlinePen = {.Color = globe::clNavy}});
     return image;
@@ -246,6 +250,102 @@ TEST_F(Form1Test, CloseEndsTheLoopWithExitCodeZeroAndLaterPaintsDrawNothing) {
   });
   EXPECT_EQ(ui::Application().Run(), 0);
   EXPECT_EQ(FPaints, 0);
+}
+
+// The open-picture dialog replaced by a script: cancelled, or confirmed with
+// a file name.
+class TScriptedDialog : public ui::TOpenPictureDialog {
+ public:
+  explicit TScriptedDialog(std::optional<QString> answer) : FAnswer(std::move(answer)) {}
+
+  bool Execute() override {
+    if (FAnswer) FileName = *FAnswer;
+    return FAnswer.has_value();
+  }
+
+ private:
+  std::optional<QString> FAnswer;
+};
+
+class Button1ClickTest : public Form1Test {
+ protected:
+  Button1ClickTest() { Show(); }
+
+  // Clicks "Open Picture" with the dialog answering as given.
+  void OpenPicture(std::optional<QString> answer) {
+    FForm.OpenPictureDialog1 = std::make_unique<TScriptedDialog>(std::move(answer));
+    FPaints = 0;
+    QTest::mouseClick(FForm.Button1, Qt::LeftButton);
+  }
+
+  static QString Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::string path = testing::TempDir() + name;
+    picture::testing::WriteFile(path, bytes);
+    return QString::fromStdString(path);
+  }
+
+  // A 2 x 2 picture: red over blue.
+  const QString FRedOverBlue = Write(
+      "red-over-blue.bmp",
+      picture::testing::WriteBmp({.Width = 2,
+                                  .Height = 2,
+                                  .PixelData = picture::testing::PaddedRows(
+                                      {{0xFF, 0, 0, 0xFF, 0, 0}, {0, 0, 0xFF, 0, 0, 0xFF}})}));
+  const picture::TBitmap FRedOverBlueBitmap{
+      2, 2, {0xFFFF0000u, 0xFFFF0000u, 0xFF0000FFu, 0xFF0000FFu}};
+};
+
+TEST_F(Button1ClickTest, AConfirmedBitmapIsDrawnUnderTheGlobe) {
+  OpenPicture(FRedOverBlue);
+  EXPECT_EQ(FPaints, 1);
+  EXPECT_EQ(Painted(), ExpectedPaint(FRedOverBlueBitmap));
+}
+
+TEST_F(Button1ClickTest, ACancelledDialogOnlyRepaints) {
+  OpenPicture(FRedOverBlue);
+  OpenPicture(std::nullopt);
+  EXPECT_EQ(FPaints, 1);
+  EXPECT_EQ(Painted(), ExpectedPaint(FRedOverBlueBitmap));
+}
+
+TEST_F(Button1ClickTest, AZeroByteFileRemovesThePicture) {
+  OpenPicture(FRedOverBlue);
+  OpenPicture(Write("empty.bmp", {}));
+  EXPECT_EQ(FPaints, 1);
+  EXPECT_EQ(Painted(), ExpectedPaint());
+}
+
+TEST_F(Button1ClickTest, AFileThatCannotBeReadIsShownInTheErrorBoxAndThePictureStays) {
+  OpenPicture(FRedOverBlue);
+  const QString missing = QString::fromStdString(testing::TempDir()) + "missing.bmp";
+  const struct {
+    const char* name;
+    QString path;
+    QString text;
+  } cases[] = {
+      {"five bytes", Write("five.bmp", {'B', 'M', 0, 0, 0}), "Stream read error."},
+      {"a missing file", missing, "Cannot open file " + missing + "."},
+      {"an icon", Write("icon.bmp", {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0, 0, 0}),
+       "Bitmap image is not valid."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString caption;
+    QString text;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      caption = box->windowTitle();
+      text = box->text();
+      box->accept();
+    });
+    OpenPicture(c.path);
+    EXPECT_EQ(caption, ui::Application().Title());
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(FPaints, 0);
+    FForm.PaintBox->Repaint();
+    EXPECT_EQ(Painted(), ExpectedPaint(FRedOverBlueBitmap));
+  }
 }
 
 }  // namespace
