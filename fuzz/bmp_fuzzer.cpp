@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the bitmap reader: it must raise one of its own
 // errors or make a picture, and never read, write or allocate out of bounds.
-// Pictures are held to 16 MiB so that the fuzzer spends its time on the
+// Pictures are held to 1 MiB so that the fuzzer spends its time on the
 // format rather than on filling huge pictures with black.
 
 #include <cstddef>
@@ -11,7 +11,7 @@
 #include "picture/errors.h"
 
 namespace {
-constexpr uint64_t kMaxFuzzedPictureBytes = uint64_t{16} << 20;
+constexpr uint64_t kMaxFuzzedPictureBytes = uint64_t{1} << 20;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
