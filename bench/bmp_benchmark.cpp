@@ -3,7 +3,7 @@
 // reports how much memory each of our reads took at its peak.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,10 +143,11 @@ long StatusKiB(const char* field) {
 }
 
 // The growth of the peak resident memory while one file is read, in a child
-// process whose peak is first reset to its present size.
+// process that first hands its free heap back and resets its peak.
 long PeakGrowthMiB(const std::string& path) {
   const pid_t child = fork();
   if (child == 0) {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     const long before = StatusKiB("VmHWM:");
     const picture::TBitmap picture = picture::ReadBmpFile(path);
