@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QString>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QtGlobal>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
+
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+
 #include <optional>
 
 namespace ui {
@@ -34,8 +35,6 @@ TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
 }
-
-TPaintBox::~TPaintBox() = default;
 
 TCanvas& TPaintBox::Canvas() {
   FitImage();

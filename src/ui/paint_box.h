@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QWidget>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,7 +28,6 @@ class TCanvas : public globe::TRasterSurface {
 class TPaintBox : public QWidget {
  public:
   explicit TPaintBox(QWidget* parent);
-  ~TPaintBox() override;
 
   TNotifyEvent OnPaint;
   TMouseEvent OnMouseDown;

@@ -7,7 +7,6 @@
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>

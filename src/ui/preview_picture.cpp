@@ -4,19 +4,17 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QSvgRenderer>
+
+#include <emf2svg.h>
+#include <libwmf/api.h>
+#include <libwmf/svg.h>
+
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "picture/bmp_reader.h"
 #include "picture/errors.h"
-
-extern "C" {
-#include <emf2svg.h>
-#include <libwmf/api.h>
-#include <libwmf/svg.h>
-}
 
 namespace ui {
 namespace {

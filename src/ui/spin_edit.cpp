@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QToolButton>
+
 #include <algorithm>
 #include <optional>
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
 #include <stdexcept>
 
 #include "ui/controls.h"

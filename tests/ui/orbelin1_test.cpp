@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+
 #include <memory>
 #include <optional>
 #include <string>

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+
 #include <functional>
 #include <string>
 #include <vector>

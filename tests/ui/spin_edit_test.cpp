@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QTest>
 #include <QToolButton>
+
 #include <memory>
 
 namespace ui {
