@@ -27,8 +27,8 @@ class TApplication : public QApplication {
 
   QString Title() const { return FTitle; }
 
-  // Constructs the form, runs its OnCreate and makes the first form created
-  // the main window.
+  // Constructs the main window, runs its OnCreate and keeps it in place of
+  // any earlier one.
   template <typename T>
   T* CreateForm();
 
