@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "globe/painter.h"
@@ -139,6 +140,24 @@ class ProgramTest : public testing::Test {
     ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
   }
 
+  // The width and height of the window's icon.
+  std::pair<long, long> IconSize() {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(FDisplay, FWindow, XInternAtom(FDisplay, "_NET_WM_ICON", False), 0, 2,
+                       False, AnyPropertyType, &type, &format, &count, &after, &data);
+    std::pair<long, long> size{0, 0};
+    if (data && count == 2) {
+      const auto* values = reinterpret_cast<const long*>(data);
+      size = {values[0], values[1]};
+    }
+    if (data) XFree(data);
+    return size;
+  }
+
   // What the close button of a window manager sends.
   void Close() {
     const Atom protocols = XInternAtom(FDisplay, "WM_PROTOCOLS", False);
@@ -164,6 +183,7 @@ TEST_F(ProgramTest, ShowsTheGlobeTurnsItWithAKeyAndEndsWithExitCodeZero) {
   const XWindowAttributes window = Attributes();
   EXPECT_EQ(window.x, 232);
   EXPECT_EQ(window.y, 113);
+  EXPECT_EQ(IconSize(), std::make_pair(32L, 32L));
   EXPECT_TRUE(Shows(Expected(0, 219))) << "the start view";
 
   const std::string id = std::to_string(FWindow);

@@ -156,6 +156,16 @@ TEST(SpinEdit, APressOnAButtonFocusesTheFieldWithItsTextSelected) {
   EXPECT_EQ(field.Text(), "6");
 }
 
+TEST_F(SpinEditTest, AHeldButtonRepeatsItsStep) {
+  FField->SetText("0");
+  QTest::mousePress(Button(Qt::UpArrow), Qt::LeftButton);
+  QTest::qWait(300);
+  EXPECT_EQ(FField->Text(), "0") << "no repeat before 400 ms";
+  QTest::qWait(800);
+  QTest::mouseRelease(Button(Qt::UpArrow), Qt::LeftButton);
+  EXPECT_GE(FField->Value(), 3) << "repeats from 400 ms on, and one step at the release";
+}
+
 TEST_F(SpinEditTest, TypedCharactersAreFilteredWithABeep) {
   const QChar separator = QLocale::system().decimalPoint().front();
   const struct {
