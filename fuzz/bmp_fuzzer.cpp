@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const picture::TBitmap picture =
         picture::DecodeBmp(std::span(data, size), kMaxFuzzedPictureBytes);
-    if (!picture.Empty() && picture.Pixels().size() != static_cast<size_t>(picture.Width()) *
-                                                           static_cast<size_t>(picture.Height())) {
-      __builtin_trap();
+    // Every pixel, through the palette where there is one, is an opaque colour.
+    for (const uint32_t pixel : picture.Pixels()) {
+      if (pixel >> 24 != 0xFF) __builtin_trap();
     }
   } catch (const picture::Exception&) {
   }
