@@ -24,10 +24,6 @@ QString TitleFromFileName(const QString& path) {
   return stem.left(1) + stem.mid(1).toLower();
 }
 
-QString ErrorBoxText(const QString& message) {
-  return QString::fromStdString(picture::ShownText(message.toStdString()));
-}
-
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv), FTitle(TitleFromFileName(applicationFilePath())) {
   setWindowIcon(QIcon(":/MAINICON"));
@@ -46,8 +42,8 @@ int TApplication::Run() {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-  QMessageBox box(QMessageBox::Critical, FTitle, ErrorBoxText(QString::fromUtf8(error.what())),
-                  QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Critical, FTitle,
+                  QString::fromStdString(picture::ShownText(error.what())), QMessageBox::Ok);
   box.exec();
 }
 

@@ -14,10 +14,6 @@ class TForm;
 // first "." on; its first character unchanged and the rest in lower case.
 QString TitleFromFileName(const QString& path);
 
-// The error box's text for an error message: a full stop is appended when the
-// message is not empty and its last character's code is above that of ".".
-QString ErrorBoxText(const QString& message);
-
 // The application object: its title, its main window and the error box for an
 // error that leaves an event handler.
 class TApplication : public QApplication {

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <stdexcept>
 
 #include "ui/controls.h"
@@ -26,26 +25,6 @@ TEST(TitleFromFileName, CutsAtTheFirstDotAndLowersAllButTheFirstCharacter) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(TitleFromFileName(c.path), QString(c.title));
-  }
-}
-
-TEST(ErrorBoxText, AppendsAFullStopAfterCharactersAboveIt) {
-  const struct {
-    const char* message;
-    const char* text;
-  } cases[] = {
-      {"Stream read error", "Stream read error."},
-      {"Cannot open file /tmp/a b.bmp", "Cannot open file /tmp/a b.bmp."},
-      {"Ends in a stop.", "Ends in a stop."},
-      {"Ends in a bracket)", "Ends in a bracket)"},
-      {"Ends in a bang!", "Ends in a bang!"},
-      {"Ends in a slash/", "Ends in a slash/."},
-      {"Ends in a digit 7", "Ends in a digit 7."},
-      {"", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
-    EXPECT_EQ(ErrorBoxText(c.message), QString(c.text));
   }
 }
 
