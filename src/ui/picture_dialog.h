@@ -1,41 +1,11 @@
 #pragma once
 
-#include <QImage>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
-class QLabel;
-class QToolButton;
+#include "ui/preview_helper.h"
 
 namespace ui {
-
-// Beside the dialog's file list: the selected file's picture size, a box
-// that shows the picture, and a button that opens it in a window of its own.
-class TPicturePreview : public QWidget {
- public:
-  explicit TPicturePreview(QWidget* parent);
-
-  // Shows the file's picture, or that there is none.
-  void ShowFile(const QString& path);
-
-  QString Caption() const;
-  bool CanOpen() const;
-  // The modal window titled "Preview", the picture stretched to fill it.
-  void OpenPreviewWindow();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-
- private:
-  void ShowInBox();
-
-  QLabel* FCaption;
-  QLabel* FBox;
-  QToolButton* FPreviewButton;
-  QImage FPicture;
-};
 
 // The file dialog for choosing a picture, with its preview. It keeps the
 // last confirmed file and file type for the next opening.
@@ -50,6 +20,8 @@ class TOpenPictureDialog {
   int FilterIndex = 1;
   // The full path of the last confirmed file.
   QString FileName;
+  // The program that reads the selected file for the preview.
+  QString PreviewHelper = PreviewHelperBesideProgram();
 
   // Shows the dialog; true when the user confirmed a file name.
   virtual bool Execute();

@@ -1,0 +1,26 @@
+#pragma once
+
+// How the dialog and the preview helper, orbelin-preview, talk.
+//
+// The dialog starts the helper with one argument, the path of the selected
+// file, and writes one line to its standard input: the largest picture it
+// wants, "<width> <height>\n". A helper that can read the file answers on its
+// standard output and exits with status 0:
+//
+//   "orbelin-preview <width> <height> <shown width> <shown height>\n"
+//
+// the picture's size as the file states it, and the size of the picture that
+// follows, which fits within the size asked for; then the picture itself,
+// shown width x shown height 32-bit words 0xAARRGGBB in the machine's byte
+// order, rows top first. Any other status, a signal, or an answer of any
+// other form means that the file is no readable picture.
+
+namespace preview {
+
+inline constexpr char kAnswerTag[] = "orbelin-preview";
+// The answer's first line is never longer than this, its line feed included.
+inline constexpr int kMaxAnswerLine = 64;
+// Neither side of the largest picture asked for may exceed this.
+inline constexpr int kMaxShownSide = 16384;
+
+}  // namespace preview

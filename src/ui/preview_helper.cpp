@@ -1,0 +1,131 @@
+#include "ui/preview_helper.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QList>
+#include <QProcess>
+
+#include <cstring>
+#include <optional>
+
+#include "preview/preview_answer.h"
+
+namespace ui {
+namespace {
+
+// Enough for the largest bitmap that the reader makes (1 GiB) beside the
+// helper's own code and libraries.
+constexpr rlim_t kAddressSpaceBytes = rlim_t{3} << 29;
+constexpr rlim_t kProcessorSeconds = 3;
+
+void SetHardLimit(int resource, rlim_t value) {
+  const rlimit limit{value, value};
+  setrlimit(resource, &limit);
+}
+
+// Runs in the helper's process between fork and exec, so it makes only
+// system calls. A limit that cannot be set stays at the stricter value that
+// was already there.
+void LimitTheHelper() {
+  SetHardLimit(RLIMIT_AS, kAddressSpaceBytes);
+  SetHardLimit(RLIMIT_CPU, kProcessorSeconds);
+  SetHardLimit(RLIMIT_FSIZE, 0);
+  SetHardLimit(RLIMIT_CORE, 0);
+  // A write that the size limit refuses fails instead of ending the helper.
+  signal(SIGXFSZ, SIG_IGN);
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+}
+
+qint64 MaxAnswerBytes(QSize bound) {
+  return preview::kMaxAnswerLine + qint64{bound.width()} * bound.height() * 4;
+}
+
+struct TAnswer {
+  QSize Size;
+  QImage Picture;
+};
+
+std::optional<TAnswer> ParseAnswer(const QByteArray& answer, QSize bound) {
+  const qsizetype lineEnd = answer.indexOf('\n');
+  if (lineEnd < 0 || lineEnd >= preview::kMaxAnswerLine) return std::nullopt;
+  const QList<QByteArray> fields = answer.left(lineEnd).split(' ');
+  if (fields.size() != 5 || fields[0] != preview::kAnswerTag) return std::nullopt;
+  int numbers[4];
+  for (int i = 0; i < 4; ++i) {
+    bool ok = false;
+    numbers[i] = fields[i + 1].toInt(&ok);
+    if (!ok || numbers[i] < 1) return std::nullopt;
+  }
+  const QSize shown(numbers[2], numbers[3]);
+  const qsizetype rowBytes = qsizetype{shown.width()} * 4;
+  if (shown.width() > bound.width() || shown.height() > bound.height() ||
+      answer.size() - lineEnd - 1 != rowBytes * shown.height()) {
+    return std::nullopt;
+  }
+  QImage picture(shown, QImage::Format_ARGB32);
+  if (picture.isNull()) return std::nullopt;
+  const char* pixels = answer.constData() + lineEnd + 1;
+  for (int y = 0; y < shown.height(); ++y) {
+    std::memcpy(picture.scanLine(y), pixels + y * rowBytes, static_cast<size_t>(rowBytes));
+  }
+  return TAnswer{QSize(numbers[0], numbers[1]), picture};
+}
+
+}  // namespace
+
+QString PreviewHelperBesideProgram() {
+  return QCoreApplication::applicationDirPath() + "/orbelin-preview";
+}
+
+TPreviewHelper::TPreviewHelper(QObject* owner, const QString& program, const QString& path,
+                               QSize bound, TAnswer onAnswer)
+    : FProcess(new QProcess(owner)), FBound(bound), FOnAnswer(std::move(onAnswer)) {
+  FProcess->setProgram(program);
+  FProcess->setArguments({QFileInfo(path).absoluteFilePath()});
+  FProcess->setProcessEnvironment(QProcessEnvironment());
+  FProcess->setWorkingDirectory("/");
+  FProcess->setStandardErrorFile(QProcess::nullDevice());
+  FProcess->setChildProcessModifier(LimitTheHelper);
+  QObject::connect(FProcess, &QProcess::readyReadStandardOutput, FProcess, [this] { Collect(); });
+  QObject::connect(FProcess, &QProcess::finished, FProcess, [this] { Finished(); });
+  FDeadline.setSingleShot(true);
+  QObject::connect(&FDeadline, &QTimer::timeout, FProcess, &QProcess::kill);
+  FDeadline.start(kDeadlineMs);
+  FProcess->start();
+  FProcess->write(QByteArray::number(bound.width()) + ' ' + QByteArray::number(bound.height()) +
+                  '\n');
+  FProcess->closeWriteChannel();
+}
+
+TPreviewHelper::~TPreviewHelper() {
+  FProcess->disconnect();
+  QObject::connect(FProcess, &QProcess::finished, FProcess, &QObject::deleteLater);
+  QObject::connect(FProcess, &QProcess::errorOccurred, FProcess, &QObject::deleteLater);
+  if (FProcess->state() == QProcess::NotRunning) {
+    FProcess->deleteLater();
+  } else {
+    FProcess->kill();
+  }
+}
+
+bool TPreviewHelper::Running() const { return FProcess->state() != QProcess::NotRunning; }
+
+void TPreviewHelper::Collect() {
+  if (FProcess->bytesAvailable() > MaxAnswerBytes(FBound)) FProcess->kill();
+}
+
+void TPreviewHelper::Finished() {
+  FDeadline.stop();
+  if (FProcess->exitStatus() != QProcess::NormalExit || FProcess->exitCode() != 0) return;
+  if (const auto answer = ParseAnswer(FProcess->readAllStandardOutput(), FBound)) {
+    FOnAnswer(answer->Size, answer->Picture);
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+class QObject;
+class QProcess;
+
+namespace ui {
+
+// The preview helper program beside the running program's own executable.
+QString PreviewHelperBesideProgram();
+
+// One run of the preview helper for one file. The helper starts under limits
+// that it cannot lift (address space, processor time, no file it may write)
+// and is ended at a wall-clock deadline, when it writes more than an answer
+// can hold, when this object goes away, or when the program ends. Only an
+// answer of the documented form from a helper that exits with status 0 is
+// passed on; everything else counts as no readable picture, silently.
+class TPreviewHelper {
+ public:
+  using TAnswer = std::function<void(QSize size, const QImage& picture)>;
+
+  static constexpr int kDeadlineMs = 3000;
+
+  // Starts the helper; onAnswer runs once, later, if it answers in time.
+  // The process belongs to owner, which waits for it when destroyed.
+  TPreviewHelper(QObject* owner, const QString& program, const QString& path, QSize bound,
+                 TAnswer onAnswer);
+  // Ends the helper without waiting for it.
+  ~TPreviewHelper();
+
+  // Whether the helper's process is still there.
+  bool Running() const;
+
+  TPreviewHelper(const TPreviewHelper&) = delete;
+  TPreviewHelper& operator=(const TPreviewHelper&) = delete;
+
+ private:
+  void Collect();
+  void Finished();
+
+  QProcess* FProcess;
+  QSize FBound;
+  TAnswer FOnAnswer;
+  QTimer FDeadline;
+};
+
+}  // namespace ui

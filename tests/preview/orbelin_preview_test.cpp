@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTest>
+
+#include <optional>
+
+#include "picture/bmp_writer.h"
+#include "support/metafile_writer.h"
+#include "ui/picture_preview.h"
+#include "ui/preview_helper.h"
+
+namespace {
+
+using picture::testing::PaddedRows;
+using picture::testing::TBmpFields;
+using picture::testing::WriteBmp;
+using preview::testing::TEmfFields;
+using preview::testing::TWmfFields;
+using preview::testing::WriteEmf;
+using preview::testing::WriteWmf;
+
+const QString kHelper = ORBELIN_PREVIEW;
+constexpr int kGraceMs = 2000;
+
+QString Write(const QString& name, const std::vector<uint8_t>& bytes) {
+  const QString path = QString::fromStdString(::testing::TempDir()) + name;
+  picture::testing::WriteFile(path.toStdString(), bytes);
+  return path;
+}
+
+struct TAnswer {
+  QSize Size;
+  QImage Picture;
+};
+
+// Asks the real helper for the file's picture and waits for its answer.
+std::optional<TAnswer> Ask(const QString& path, QSize bound = {800, 600}) {
+  std::optional<TAnswer> answer;
+  QObject owner;
+  ui::TPreviewHelper helper(&owner, kHelper, path, bound,
+                            [&answer](QSize size, const QImage& picture) {
+                              answer = TAnswer{size, picture};
+                            });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !helper.Running(); },
+                              ui::TPreviewHelper::kDeadlineMs + kGraceMs));
+  return answer;
+}
+
+// A 2 x 1 bitmap: red, green.
+std::vector<uint8_t> RedGreen() {
+  return WriteBmp({.Width = 2, .Height = 1, .PixelData = PaddedRows({{0, 0, 255, 0, 255, 0}})});
+}
+
+// 4 x 2: a red 2 x 2 square beside a square of white over black.
+std::vector<uint8_t> RedAndGray() {
+  return WriteBmp({.Width = 4,
+                   .Height = 2,
+                   .PixelData = PaddedRows({{0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 0, 0},
+                                            {0, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255, 255}})});
+}
+
+// The first x in row y whose pixel is darker than mid-gray, or -1.
+int FirstDarkPixel(const QImage& picture, int y) {
+  for (int x = 0; x < picture.width(); ++x) {
+    if (qGray(picture.pixel(x, y)) < 128) return x;
+  }
+  return -1;
+}
+
+TEST(OrbelinPreview, StatesTheSizeTheFileStates) {
+  const QString icon = QString::fromStdString(::testing::TempDir()) + "icon.ico";
+  QImage(16, 8, QImage::Format_ARGB32).save(icon, "ICO");
+  const struct {
+    const char* name;
+    QString path;
+    QString caption;
+  } cases[] = {
+      {"a bitmap", Write("picture.bmp", RedGreen()), " (2x1)"},
+      {"a bitmap with an upper-case extension", Write("PICTURE.BMP", RedGreen()), " (2x1)"},
+      {"an icon", icon, " (16x8)"},
+      {"an enhanced metafile: its frame, 2640 x 1320 hundredths of a millimetre",
+       Write("shape.EMF", WriteEmf({})), " (100x50)"},
+      {"a metafile: its box, 120 x 80 units at 96 to the inch", Write("shape.wmf", WriteWmf({})),
+       " (120x80)"},
+      {"a metafile: 1440 x 720 units at 1440 to the inch",
+       Write("twips.wmf", WriteWmf({.Box = {0, 0, 1440, 720}, .UnitsPerInch = 1440})),
+       " (96x48)"},
+      {"a text file", Write("notes.txt", {'h', 'i'}), "Picture:"},
+      {"a bitmap that cannot be read", Write("five.bmp", {'B', 'M', 0, 0, 0}), "Picture:"},
+      {"a bitmap of no bytes", Write("empty.bmp", {}), "Picture:"},
+      {"a bitmap named as something else", Write("picture.dat", RedGreen()), "Picture:"},
+      {"a metafile whose box is empty", Write("flat.wmf", WriteWmf({.Box = {0, 0, 0, 80}})),
+       "Picture:"},
+      {"a file that does not exist", QDir::tempPath() + "/missing.bmp", "Picture:"},
+  };
+  ui::TPicturePreview preview(nullptr, kHelper);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    preview.ShowFile(c.path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.Reading(); }, 5000));
+    QTest::qWait(0);
+    EXPECT_EQ(preview.Caption(), c.caption);
+    EXPECT_EQ(preview.CanOpen(), c.caption != "Picture:");
+  }
+}
+
+TEST(OrbelinPreview, AnswersWithThePicturesPixels) {
+  const auto bitmap = Ask(Write("picture.bmp", RedGreen()));
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(bitmap->Picture.size(), QSize(2, 1));
+  EXPECT_EQ(bitmap->Picture.pixel(0, 0), 0xFFFF0000);
+  EXPECT_EQ(bitmap->Picture.pixel(1, 0), 0xFF00FF00);
+
+  QImage red(16, 16, QImage::Format_ARGB32);
+  red.fill(0xFFFF0000);
+  const QString icon = QString::fromStdString(::testing::TempDir()) + "red.ico";
+  red.save(icon, "ICO");
+  const auto iconAnswer = Ask(icon);
+  ASSERT_TRUE(iconAnswer);
+  EXPECT_EQ(iconAnswer->Picture.pixel(8, 8), 0xFFFF0000);
+}
+
+TEST(OrbelinPreview, ScalesALargerPictureDownByAveragingWithItsProportionsKept) {
+  const auto answer = Ask(Write("red-and-gray.bmp", RedAndGray()), {3, 3});
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->Size, QSize(4, 2));
+  ASSERT_EQ(answer->Picture.size(), QSize(3, 1));
+  const auto fitted = Ask(Write("red-and-gray.bmp", RedAndGray()), {2, 2});
+  ASSERT_TRUE(fitted);
+  ASSERT_EQ(fitted->Picture.size(), QSize(2, 1));
+  EXPECT_EQ(fitted->Picture.pixel(0, 0), 0xFFFF0000);
+  EXPECT_EQ(fitted->Picture.pixel(1, 0), 0xFF7F7F7F);
+}
+
+// Qt SVG draws no clip paths, so a clipped drawing shows whole; the point is
+// that the picture shows at all.
+TEST(OrbelinPreview, DrawsAnEnhancedMetafileWithOrWithoutAClipRectangle) {
+  for (const bool clipped : {false, true}) {
+    SCOPED_TRACE(clipped ? "with a clip rectangle" : "without");
+    const auto answer = Ask(Write("clip.emf", WriteEmf({.Clipped = clipped})));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Size, QSize(100, 50));
+    EXPECT_LT(qGray(answer->Picture.pixel(50, 30)), 128) << "inside the rectangle";
+    EXPECT_EQ(answer->Picture.pixel(95, 45), 0xFFFFFFFF) << "outside the rectangle";
+    EXPECT_EQ(answer->Picture.pixel(5, 5), 0xFFFFFFFF) << "outside the rectangle";
+  }
+}
+
+TEST(OrbelinPreview, DrawsAMetafileWithTheMarginsOfItsBox) {
+  const auto answer = Ask(Write("margins.wmf", WriteWmf({})));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->Picture.size(), QSize(120, 80));
+  EXPECT_NEAR(FirstDarkPixel(answer->Picture, 25), 20, 1) << "the rectangle's left side";
+  EXPECT_EQ(answer->Picture.pixel(5, 5), 0xFFFFFFFF);
+  EXPECT_EQ(answer->Picture.pixel(110, 70), 0xFFFFFFFF);
+}
+
+TEST(OrbelinPreview, AFileThatSendsItsLibraryIntoAnEndlessLoopIsEndedByTheLimits) {
+  const QString looping = Write("looping.wmf", WriteWmf({.BitmapHeaderSize = 0}));
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(Ask(looping));
+  EXPECT_LT(clock.elapsed(), ui::TPreviewHelper::kDeadlineMs + kGraceMs);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "support/metafile_writer.h"
+
+#include <algorithm>
+
+namespace preview::testing {
+namespace {
+
+class TLittleEndian {
+ public:
+  TLittleEndian& Word(uint32_t value) {
+    FBytes.push_back(static_cast<uint8_t>(value));
+    FBytes.push_back(static_cast<uint8_t>(value >> 8));
+    return *this;
+  }
+  TLittleEndian& DoubleWord(uint32_t value) { return Word(value).Word(value >> 16); }
+  TLittleEndian& Rect(const TRect& rect) {
+    return DoubleWord(rect.Left).DoubleWord(rect.Top).DoubleWord(rect.Right).DoubleWord(
+        rect.Bottom);
+  }
+  std::vector<uint8_t> Bytes() const { return FBytes; }
+
+ private:
+  std::vector<uint8_t> FBytes;
+};
+
+// A stretched 4 x 4 bitmap of 24 bits: the record's size and function, the
+// raster operation, source and destination, a 40-byte header's fields and
+// 48 bytes of pixels.
+constexpr uint32_t kStretchedBitmapWords = 3 + 2 + 8 + 20 + 24;
+
+void AddStretchedBitmap(TLittleEndian& wmf, uint32_t headerSize) {
+  wmf.DoubleWord(kStretchedBitmapWords).Word(0x0B41).DoubleWord(0xCC0020);  // source copy
+  wmf.Word(4).Word(4).Word(0).Word(0).Word(4).Word(4).Word(0).Word(0);
+  wmf.DoubleWord(headerSize).DoubleWord(4).DoubleWord(4).Word(1).Word(24);
+  for (int i = 0; i < 6; ++i) wmf.DoubleWord(0);
+  for (int i = 0; i < 24; ++i) wmf.Word(0);
+}
+
+constexpr uint32_t kEmfHeaderBytes = 88;
+constexpr uint32_t kEmfRectRecordBytes = 24;
+constexpr uint32_t kEmfEndBytes = 20;
+
+}  // namespace
+
+std::vector<uint8_t> WriteEmf(const TEmfFields& fields) {
+  const uint32_t records = fields.Clipped ? 4 : 3;
+  const uint32_t bytes =
+      kEmfHeaderBytes + kEmfRectRecordBytes * (fields.Clipped ? 2 : 1) + kEmfEndBytes;
+  TLittleEndian emf;
+  emf.DoubleWord(1).DoubleWord(kEmfHeaderBytes);  // the header record, its size
+  emf.Rect(fields.Bounds).Rect(fields.Frame);
+  emf.DoubleWord(0x464D4520).DoubleWord(0x10000);  // " EMF", version
+  emf.DoubleWord(bytes).DoubleWord(records);
+  emf.Word(1).Word(0).DoubleWord(0).DoubleWord(0).DoubleWord(0);  // handles, description, palette
+  emf.DoubleWord(1024).DoubleWord(768).DoubleWord(270).DoubleWord(203);
+  if (fields.Clipped) {
+    emf.DoubleWord(0x1E).DoubleWord(kEmfRectRecordBytes).Rect(fields.Clip);  // intersect clip
+  }
+  emf.DoubleWord(0x2B).DoubleWord(kEmfRectRecordBytes).Rect(fields.Rectangle);
+  emf.DoubleWord(14).DoubleWord(kEmfEndBytes).DoubleWord(0).DoubleWord(16).DoubleWord(
+      kEmfEndBytes);
+  return emf.Bytes();
+}
+
+std::vector<uint8_t> WriteWmf(const TWmfFields& fields) {
+  TLittleEndian wmf;
+  const uint32_t placeable[] = {0xCDD7,
+                                0x9AC6,
+                                0,
+                                static_cast<uint16_t>(fields.Box.Left),
+                                static_cast<uint16_t>(fields.Box.Top),
+                                static_cast<uint16_t>(fields.Box.Right),
+                                static_cast<uint16_t>(fields.Box.Bottom),
+                                fields.UnitsPerInch,
+                                0,
+                                0};
+  uint16_t checksum = 0;
+  for (uint32_t word : placeable) {
+    wmf.Word(word);
+    checksum ^= static_cast<uint16_t>(word);
+  }
+  wmf.Word(checksum);
+  const uint32_t bitmapWords = fields.BitmapHeaderSize ? kStretchedBitmapWords : 0;
+  wmf.Word(1).Word(9).Word(0x300).DoubleWord(19 + bitmapWords).Word(0);  // size in words
+  wmf.DoubleWord(std::max<uint32_t>(7, bitmapWords)).Word(0);           // largest record
+  const TRect& r = fields.Rectangle;
+  wmf.DoubleWord(7).Word(0x041B);  // a rectangle: bottom, right, top, left
+  wmf.Word(r.Bottom).Word(r.Right).Word(r.Top).Word(r.Left);
+  if (fields.BitmapHeaderSize) AddStretchedBitmap(wmf, *fields.BitmapHeaderSize);
+  wmf.DoubleWord(3).Word(0);  // end of file
+  return wmf.Bytes();
+}
+
+}  // namespace preview::testing

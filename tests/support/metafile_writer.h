@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace preview::testing {
+
+struct TRect {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Right = 0;
+  int32_t Bottom = 0;
+};
+
+// An enhanced metafile that draws one filled rectangle, optionally through a
+// clip rectangle, on a reference device of 1024 x 768 pixels and 270 x 203
+// millimetres (3.79 pixels to the millimetre).
+struct TEmfFields {
+  TRect Bounds{0, 0, 99, 49};     // what it draws, in the device's pixels
+  TRect Frame{0, 0, 2640, 1320};  // round the picture, in 0.01 mm
+  TRect Rectangle{10, 10, 90, 40};
+  bool Clipped = false;
+  TRect Clip{20, 20, 80, 40};
+};
+
+std::vector<uint8_t> WriteEmf(const TEmfFields& fields);
+
+// A placeable metafile that draws the outline of one rectangle.
+struct TWmfFields {
+  TRect Box{0, 0, 120, 80};  // its bounding box, in its own units
+  uint16_t UnitsPerInch = 96;
+  TRect Rectangle{20, 10, 90, 40};
+  // When set, a record that stretches a 4 x 4 bitmap follows, its bitmap
+  // header stating this size.
+  std::optional<uint32_t> BitmapHeaderSize;
+};
+
+std::vector<uint8_t> WriteWmf(const TWmfFields& fields);
+
+}  // namespace preview::testing

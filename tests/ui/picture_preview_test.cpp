@@ -1,0 +1,134 @@
+#include "ui/picture_preview.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "ui/picture_dialog.h"
+
+namespace ui {
+namespace {
+
+const QString kSubstitute = SUBSTITUTE_PREVIEW_HELPER;
+
+// A picture file whose content tells the substitute helper how to behave.
+QString FileThatMakesTheHelper(const char* behaviour) {
+  const QString path =
+      QString::fromStdString(::testing::TempDir()) + "preview-" + behaviour + ".bmp";
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(behaviour);
+  return path;
+}
+
+// How many live processes have the argument on their command line (a
+// process that has ended but not yet been reaped has an empty one).
+int ProcessesWith(const QString& argument) {
+  int count = 0;
+  const QByteArray wanted = argument.toLocal8Bit();
+  for (const QString& pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
+    QFile cmdline("/proc/" + pid + "/cmdline");
+    if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').contains(wanted)) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+constexpr int kGraceMs = 2000;
+
+TEST(TPicturePreview, AHelperThatMisbehavesLeavesNoPictureAndIsEnded) {
+  const struct {
+    const char* behaviour;
+    bool endsBeforeTheDeadline;
+  } cases[] = {
+      {"hang", false},     {"crash", true},     {"allocate", true},
+      {"garbage", true},   {"malformed", true},
+  };
+  TPicturePreview preview(nullptr, kSubstitute);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    const QString file = FileThatMakesTheHelper(c.behaviour);
+    QElapsedTimer clock;
+    clock.start();
+    preview.ShowFile(file);
+    EXPECT_TRUE(preview.Reading());
+    EXPECT_EQ(preview.Caption(), "Picture:");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.Reading(); },
+                                TPreviewHelper::kDeadlineMs + kGraceMs));
+    if (c.endsBeforeTheDeadline) {
+      EXPECT_LT(clock.elapsed(), TPreviewHelper::kDeadlineMs) << "its limits end it";
+    }
+    EXPECT_EQ(preview.Caption(), "Picture:");
+    EXPECT_FALSE(preview.CanOpen());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ProcessesWith(file) == 0; }, kGraceMs));
+  }
+}
+
+TEST(TPicturePreview, ANewerSelectionEndsTheOlderHelperAndOnlyItsAnswerShows) {
+  TPicturePreview preview(nullptr, kSubstitute);
+  const QString slow = FileThatMakesTheHelper("slow-answer");
+  const QString hang = FileThatMakesTheHelper("hang");
+  preview.ShowFile(slow);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessesWith(slow) == 1; }, kGraceMs));
+  preview.ShowFile(hang);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ProcessesWith(slow) == 0; }, kGraceMs));
+  QTest::qWait(1500);  // longer than the slow helper would have taken
+  EXPECT_EQ(preview.Caption(), "Picture:");
+
+  preview.ShowFile(FileThatMakesTheHelper("answer"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return preview.Caption() == " (7x5)"; }, kGraceMs));
+  EXPECT_TRUE(preview.CanOpen());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ProcessesWith(hang) == 0; }, kGraceMs));
+}
+
+TEST(TPicturePreview, OpensTheModalPreviewWindowThatEscCloses) {
+  TPicturePreview preview(nullptr, kSubstitute);
+  preview.ShowFile(FileThatMakesTheHelper("answer"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return preview.CanOpen(); }, kGraceMs));
+  QString title;
+  QSize size;
+  std::function<void()> look = [&] {
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window) return QTimer::singleShot(10, look);
+    title = window->windowTitle();
+    size = window->size();
+    QTest::keyClick(window, Qt::Key_Escape);
+  };
+  QTimer::singleShot(0, look);
+  preview.OpenPreviewWindow();
+  EXPECT_EQ(title, "Preview");
+  EXPECT_GE(size.width(), 320) << "wide enough for its title, though the picture is 2 x 1";
+}
+
+TEST(TOpenPictureDialog, AnswersKeysWhileAHelperHangsAndLeavesNoHelperBehind) {
+  TOpenPictureDialog dialog;
+  dialog.PreviewHelper = kSubstitute;
+  const QString hang = FileThatMakesTheHelper("hang");
+  bool helperRan = false;
+  std::function<void()> selectThenEscape = [&] {
+    auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!files) return QTimer::singleShot(10, selectThenEscape);
+    emit files->currentChanged(hang);
+    helperRan = QTest::qWaitFor([&] { return ProcessesWith(hang) == 1; }, kGraceMs);
+    QTest::keyClick(files, Qt::Key_Escape);
+  };
+  QTimer::singleShot(0, selectThenEscape);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_TRUE(helperRan);
+  EXPECT_LT(clock.elapsed(), TPreviewHelper::kDeadlineMs) << "Escape waits for no helper";
+  EXPECT_EQ(ProcessesWith(hang), 0);
+}
+
+}  // namespace
+}  // namespace ui

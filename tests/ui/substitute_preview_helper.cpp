@@ -1,0 +1,57 @@
+// Stands in for the preview helper in the dialog's tests. It does what the
+// first word of the selected file says: misbehaves in one of the ways a
+// helper reading a hostile file could, or answers slowly.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Hang() {
+  for (;;) pause();
+}
+
+void AllocateWithoutEnd() {
+  constexpr size_t kBlock = size_t{64} << 20;
+  std::vector<std::unique_ptr<char[]>> blocks;
+  for (;;) {
+    blocks.emplace_back(new char[kBlock]);
+    std::memset(blocks.back().get(), 1, kBlock);
+  }
+}
+
+void WriteWithoutEnd() {
+  static const char junk[4096] = {'x'};
+  for (;;) std::fwrite(junk, 1, sizeof junk, stdout);
+}
+
+// A well-formed answer: a 7 x 5 picture shown as 2 x 1 red pixels.
+void AnswerAfter(unsigned seconds) {
+  sleep(seconds);
+  std::printf("orbelin-preview 7 5 2 1\n");
+  const uint32_t red[2] = {0xFFFF0000, 0xFFFF0000};
+  std::fwrite(red, sizeof red, 1, stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  std::string behaviour;
+  std::ifstream(argv[1]) >> behaviour;
+  if (behaviour == "hang") Hang();
+  if (behaviour == "crash") raise(SIGSEGV);
+  if (behaviour == "allocate") AllocateWithoutEnd();
+  if (behaviour == "garbage") WriteWithoutEnd();
+  if (behaviour == "malformed") std::printf("orbelin-preview 7 5 2 1\nshort");
+  if (behaviour == "answer") AnswerAfter(0);
+  if (behaviour == "slow-answer") AnswerAfter(1);
+  return 0;
+}
