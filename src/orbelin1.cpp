@@ -42,6 +42,9 @@ void TForm1::LoadLayout() {
   SpinEdit3 = new ui::TSpinEdit(Panel1);
   Place(SpinEdit3, {384, 8, 65, 22});
   SpinEdit3->SetValue(0);
+  SpinEdit1->SetAccessibleName(Label1->text());
+  SpinEdit2->SetAccessibleName(Label2->text());
+  SpinEdit3->SetAccessibleName(Label3->text());
   setTabOrder(SpinEdit1, SpinEdit2);
   setTabOrder(SpinEdit2, Button1);
   setTabOrder(Button1, SpinEdit3);

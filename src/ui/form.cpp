@@ -114,7 +114,11 @@ void TForm::closeEvent(QCloseEvent* event) {
 }
 
 void TForm::MouseWheel(const QWheelEvent& event) {
-  const int delta = event.angleDelta().y();
+  // With Alt held, Qt hands the vertical wheel over as a horizontal one;
+  // modifier keys make no difference here.
+  const QPoint angleDelta = event.modifiers() & Qt::AltModifier ? event.angleDelta().transposed()
+                                                                 : event.angleDelta();
+  const int delta = angleDelta.y();
   if (delta == 0 || !OnMouseWheel) return;
   bool handled = false;
   OnMouseWheel(this, event.modifiers(), delta, event.globalPosition().toPoint(), handled);

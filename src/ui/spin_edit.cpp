@@ -42,9 +42,11 @@ std::optional<uint32_t> ReadDigits(const QString& text, qsizetype i, uint32_t ba
   return static_cast<uint32_t>(result);
 }
 
+// Control characters pass, Delete's among them, so that every editing key
+// works; Enter does not.
 bool IsAcceptedCharacter(QChar c) {
   if (c == u'\r' || c == u'\n') return false;
-  if (c.unicode() < 0x20) return true;
+  if (c.category() == QChar::Other_Control) return true;
   return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' ||
          c == QLocale::system().decimalPoint().front();
 }
@@ -135,6 +137,12 @@ void TSpinEdit::SetValue(int32_t value) { SetText(QString::number(value)); }
 QString TSpinEdit::Text() const { return FEdit->text(); }
 
 void TSpinEdit::SetText(const QString& text) { FEdit->setText(text); }
+
+void TSpinEdit::SetAccessibleName(const QString& name) {
+  FEdit->setAccessibleName(name);
+  FUpButton->setAccessibleName(name + " up");
+  FDownButton->setAccessibleName(name + " down");
+}
 
 void TSpinEdit::Step(int32_t delta) { SetValue(globe::WrappingAdd(Value(), delta)); }
 

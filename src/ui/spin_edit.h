@@ -34,6 +34,9 @@ class TSpinEdit : public QWidget {
   QString Text() const;
   void SetText(const QString& text);
 
+  // Names the field for screen readers, and its buttons after it.
+  void SetAccessibleName(const QString& name);
+
   // The text becomes the plain decimal form of the value plus delta.
   void Step(int32_t delta);
 

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QAccessible>
+#include <QToolButton>
 
 #include <memory>
 #include <optional>
@@ -37,10 +39,13 @@ class Form1Test : public testing::Test {
 
   static QLineEdit* EditOf(ui::TSpinEdit* field) { return field->findChild<QLineEdit*>(); }
 
-  void Wheel(int delta) {
+  // A turn of the vertical wheel as Qt hands it over: with Alt held, as a
+  // turn of the horizontal one.
+  void Wheel(int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const QPoint inside = FForm.PaintBox->geometry().center();
-    QWheelEvent event(inside, FForm.mapToGlobal(inside), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    const QPoint angleDelta = modifiers & Qt::AltModifier ? QPoint(delta, 0) : QPoint(0, delta);
+    QWheelEvent event(inside, FForm.mapToGlobal(inside), QPoint(), angleDelta, Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(FForm.PaintBox, &event);
   }
 
@@ -175,6 +180,36 @@ TEST_F(Form1Test, TheWheelAddsADeltaDivTenAndRepaintsOnce) {
     EXPECT_EQ(FForm.Radius(), c.radius);
     EXPECT_EQ(FPaints, 1);
     EXPECT_EQ(FForm.SpinEdit3->Text(), "219");
+  }
+}
+
+TEST_F(Form1Test, ModifierKeysMakeNoDifferenceToTheWheel) {
+  Show();
+  for (const Qt::KeyboardModifiers modifiers :
+       {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+        Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers(Qt::MetaModifier),
+        Qt::ControlModifier | Qt::AltModifier}) {
+    SCOPED_TRACE(modifiers.toInt());
+    FForm.SpinEdit2->Step(1);
+    Wheel(-120, modifiers);
+    EXPECT_EQ(FForm.Radius(), 207);
+  }
+}
+
+TEST_F(Form1Test, TheFieldsAndTheirButtonsAreNamedForScreenReaders) {
+  const struct {
+    ui::TSpinEdit* field;
+    QString name;
+  } cases[] = {{FForm.SpinEdit1, "Alfa:"}, {FForm.SpinEdit2, "Béta:"}, {FForm.SpinEdit3, "R :"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(EditOf(c.field))->text(QAccessible::Name),
+              c.name);
+    QStringList buttons;
+    for (QToolButton* button : c.field->findChildren<QToolButton*>()) {
+      buttons << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+    }
+    EXPECT_EQ(buttons, QStringList({c.name + " up", c.name + " down"}));
   }
 }
 

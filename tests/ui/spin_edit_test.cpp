@@ -12,6 +12,8 @@
 #include <QToolButton>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -82,6 +84,20 @@ class SpinEditTest : public testing::Test {
       QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
       QApplication::sendEvent(Edit(), &release);
     }
+  }
+  // Presses and releases a key with the text that X11 gives it: Delete and
+  // Backspace their control characters, Control with a letter the letter's.
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QString text;
+    if (key == Qt::Key_Delete) text = QChar(0x7F);
+    if (key == Qt::Key_Backspace) text = QChar(0x08);
+    if (modifiers == Qt::ControlModifier && key >= Qt::Key_A && key <= Qt::Key_Z) {
+      text = QChar(key - Qt::Key_A + 1);
+    }
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(Edit(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(Edit(), &release);
   }
   QToolButton* Button(Qt::ArrowType arrow) {
     for (QToolButton* button : FField->findChildren<QToolButton*>()) {
@@ -202,6 +218,48 @@ TEST_F(SpinEditTest, EnterBeepsAndBackspaceWorks) {
   QTest::keyClick(Edit(), Qt::Key_Backspace);
   EXPECT_EQ(FField->Text(), "1");
   EXPECT_EQ(FBeeps, 2);
+}
+
+TEST_F(SpinEditTest, EveryEditingKeyWorksAsInAnyTextField) {
+  using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+  const Qt::KeyboardModifiers none = Qt::NoModifier;
+  const struct {
+    const char* name;
+    Keys keys;
+    QString text;
+  } cases[] = {
+      {"Delete at the start", {{Qt::Key_Home, none}, {Qt::Key_Delete, none}}, "234"},
+      {"Backspace at the end", {{Qt::Key_Backspace, none}}, "123"},
+      {"Left, then Backspace", {{Qt::Key_Left, none}, {Qt::Key_Backspace, none}}, "124"},
+      {"Right after Home, then Delete", {{Qt::Key_Home, none}, {Qt::Key_Right, none},
+                                         {Qt::Key_Delete, none}}, "134"},
+      {"Shift+Left selects, Delete deletes", {{Qt::Key_Left, Qt::ShiftModifier},
+                                              {Qt::Key_Delete, none}}, "123"},
+      {"Shift+Home selects all before, Delete", {{Qt::Key_Left, none},
+                                                 {Qt::Key_Home, Qt::ShiftModifier},
+                                                 {Qt::Key_Delete, none}}, "4"},
+      {"Shift+End from the start, Delete", {{Qt::Key_Home, none},
+                                            {Qt::Key_End, Qt::ShiftModifier},
+                                            {Qt::Key_Delete, none}}, ""},
+      {"Control+A, Control+X cuts", {{Qt::Key_A, Qt::ControlModifier},
+                                     {Qt::Key_X, Qt::ControlModifier}}, ""},
+      {"cut, then Control+Z undoes", {{Qt::Key_A, Qt::ControlModifier},
+                                      {Qt::Key_X, Qt::ControlModifier},
+                                      {Qt::Key_Z, Qt::ControlModifier}}, "1234"},
+      {"Control+C, End, Control+V", {{Qt::Key_A, Qt::ControlModifier},
+                                     {Qt::Key_C, Qt::ControlModifier},
+                                     {Qt::Key_End, none},
+                                     {Qt::Key_V, Qt::ControlModifier}}, "12341234"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FField->SetText("1234");
+    Edit()->end(false);
+    FBeeps = 0;
+    for (const auto& [key, modifiers] : c.keys) Press(key, modifiers);
+    EXPECT_EQ(FField->Text(), c.text);
+    EXPECT_EQ(FBeeps, 0);
+  }
 }
 
 TEST_F(SpinEditTest, PastedTextIsNotFiltered) {
