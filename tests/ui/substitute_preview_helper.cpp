@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -18,12 +17,14 @@ void Hang() {
   for (;;) pause();
 }
 
+// Takes address space without end; only its first page of each block is
+// touched, so that the limit, not the machine's memory, is what stops it.
 void AllocateWithoutEnd() {
   constexpr size_t kBlock = size_t{64} << 20;
   std::vector<std::unique_ptr<char[]>> blocks;
   for (;;) {
     blocks.emplace_back(new char[kBlock]);
-    std::memset(blocks.back().get(), 1, kBlock);
+    blocks.back()[0] = 1;
   }
 }
 
