@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QSettings>
 #include <QWheelEvent>
 
 #include "picture/errors.h"
@@ -26,7 +27,19 @@ QString TitleFromFileName(const QString& path) {
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv), FTitle(TitleFromFileName(applicationFilePath())) {
+  KeepNoSettings();
   setWindowIcon(QIcon(":/MAINICON"));
+}
+
+// The program reads no settings and keeps nothing between runs, but Qt's
+// file dialog reads and writes its own (last folder, history, view, column
+// widths) in the user's and the system's QtProject.conf. Pointed at a place
+// where no file can be, those settings start empty and are never written.
+void TApplication::KeepNoSettings() {
+  for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
+    QSettings::setPath(QSettings::NativeFormat, scope, "/dev/null");
+    QSettings::setPath(QSettings::IniFormat, scope, "/dev/null");
+  }
 }
 
 TApplication::~TApplication() = default;

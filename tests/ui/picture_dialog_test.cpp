@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -94,6 +96,48 @@ TEST(TOpenPictureDialog, ReturnsATypedNameOfAMissingFileUnchanged) {
   });
   ASSERT_TRUE(dialog.Execute());
   EXPECT_EQ(dialog.FileName, missing);
+}
+
+TEST(TOpenPictureDialog, ReadsAndWritesNoSettings) {
+  const QDir config(qEnvironmentVariable("XDG_CONFIG_HOME"));
+  const auto contents = [&config] {
+    return config.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  };
+  ASSERT_TRUE(config.exists());
+  ASSERT_EQ(contents(), QStringList());
+  TOpenPictureDialog dialog;
+  const QString file = WriteBitmap("kept.bmp");
+  WhenModalShows([&](QWidget* modal) {
+    auto* files = qobject_cast<QFileDialog*>(modal);
+    files->selectFile(file);
+    QMetaObject::invokeMethod(files, "accept");
+  });
+  ASSERT_TRUE(dialog.Execute());
+  WhenModalShows([](QWidget* modal) { qobject_cast<QFileDialog*>(modal)->reject(); });
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(contents(), QStringList()) << "the configuration folder stays empty";
+
+  // What another Qt program's file dialog leaves behind changes nothing.
+  const QString elsewhere = TempPath("elsewhere");
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  const QByteArray left = "[FileDialog]\nlastVisited=file://" + elsewhere.toUtf8() +
+                          "\nhistory=file://" + elsewhere.toUtf8() + "\nviewMode=List\n";
+  QFile settings(config.filePath("QtProject.conf"));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write(left);
+  settings.close();
+  TOpenPictureDialog fresh;
+  QString folder;
+  WhenModalShows([&](QWidget* modal) {
+    auto* files = qobject_cast<QFileDialog*>(modal);
+    folder = files->directory().absolutePath();
+    files->reject();
+  });
+  EXPECT_FALSE(fresh.Execute());
+  EXPECT_NE(folder, elsewhere);
+  EXPECT_EQ(contents(), QStringList({"QtProject.conf"}));
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_EQ(settings.readAll(), left);
 }
 
 }  // namespace
