@@ -5,8 +5,14 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTreeView>
 
 #include "ui/picture_preview.h"
+
+#include <algorithm>
 
 namespace ui {
 namespace {
@@ -23,6 +29,57 @@ QStringList PatternsOf(const QString& entry) {
   return result;
 }
 
+// A typed name with a wildcard in it ("*.txt", "pic*.bmp", "sub/*") filters
+// the list instead of being returned, as in the system's own open dialog;
+// that is how a bitmap named with another extension is listed and previewed.
+class TFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    const QString typed = findChild<QLineEdit*>("fileNameEdit")->text();
+    if (!typed.contains(u'*') && !typed.contains(u'?')) return QFileDialog::accept();
+    const QFileInfo pattern(directory(), typed);
+    setDirectory(pattern.absolutePath());
+    findChild<QFileSystemModel*>()->setNameFilters(pattern.fileName().split(u';', Qt::SkipEmptyParts));
+  }
+};
+
+// The width that a column of the file list needs to show its heading and
+// every entry whole.
+int ColumnWidth(QTreeView* list, int column) {
+  const QAbstractItemView* view = list;  // where the size hint is public
+  return std::max(view->sizeHintForColumn(column), list->header()->sectionSizeHint(column));
+}
+
+// Widens the dialog, as far as the screen allows, until every column of the
+// file list reads whole.
+void GrowToFitColumns(QFileDialog& dialog, QTreeView* list) {
+  int needed = 0;
+  for (int column = 0; column < list->header()->count(); ++column) {
+    needed += ColumnWidth(list, column);
+  }
+  const int missing = needed - list->viewport()->width();
+  const QRect screen = dialog.screen()->availableGeometry();
+  const int room = screen.width() - dialog.frameGeometry().width();
+  if (missing <= 0 || room <= 0) return;
+  dialog.resize(dialog.width() + std::min(missing, room), dialog.height());
+  const int overhang = dialog.frameGeometry().right() - screen.right();
+  if (overhang > 0) dialog.move(dialog.x() - overhang, dialog.y());
+}
+
+// Sizes, types and dates read whole; the names take whatever width is left,
+// and all that the dialog gains. Each folder that loads may widen the dialog.
+void FitColumns(QFileDialog& dialog) {
+  auto* list = dialog.findChild<QTreeView*>("treeView");
+  QHeaderView* header = list->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  QObject::connect(dialog.findChild<QFileSystemModel*>(), &QFileSystemModel::directoryLoaded,
+                   &dialog, [&dialog, list] { GrowToFitColumns(dialog, list); });
+}
+
 }  // namespace
 
 const QStringList& TOpenPictureDialog::Filter() {
@@ -34,13 +91,14 @@ const QStringList& TOpenPictureDialog::Filter() {
 }
 
 bool TOpenPictureDialog::Execute() {
-  QFileDialog dialog(QApplication::activeWindow());
+  TFileDialog dialog(QApplication::activeWindow());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   // Neither the file nor its folder has to exist.
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setSizeGripEnabled(true);
   dialog.setNameFilters(Filter());
+  FitColumns(dialog);
   // The dialog would take "*.bmp;*.ico" for one pattern; the model gets the
   // entry's patterns one by one.
   auto* model = dialog.findChild<QFileSystemModel*>();

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -96,6 +98,80 @@ TEST(TOpenPictureDialog, ReturnsATypedNameOfAMissingFileUnchanged) {
   });
   ASSERT_TRUE(dialog.Execute());
   EXPECT_EQ(dialog.FileName, missing);
+}
+
+// The names of the files that the dialog's list shows.
+QStringList Listed(QFileDialog* files) {
+  auto* list = files->findChild<QTreeView*>("treeView");
+  QStringList names;
+  for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+    names << list->model()->index(row, 0, list->rootIndex()).data().toString();
+  }
+  names.sort();
+  return names;
+}
+
+TEST(TOpenPictureDialog, ATypedWildcardPatternFiltersTheListAndTheDialogStaysOpen) {
+  const QString folder = TempPath("patterns");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const char* name : {"globe.bmp", "globe.dat", "picture.bmp", "notes.txt"}) {
+    picture::testing::WriteFile((folder + "/" + name).toStdString(), {'B', 'M'});
+  }
+  const struct {
+    const char* typed;
+    QStringList listed;
+  } cases[] = {
+      {"*.dat", {"globe.dat"}},
+      {"glo*", {"globe.bmp", "globe.dat"}},
+      {"*.txt;*.dat", {"globe.dat", "notes.txt"}},
+      {"?icture.bmp", {"picture.bmp"}},
+  };
+  TOpenPictureDialog dialog;
+  dialog.FileName = folder + "/picture.bmp";
+  WhenModalShows([&](QWidget* modal) {
+    auto* files = qobject_cast<QFileDialog*>(modal);
+    auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.typed);
+      name->setText(c.typed);
+      QTest::keyClick(name, Qt::Key_Return);
+      EXPECT_TRUE(files->isVisible());
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Listed(files) == c.listed; }, 2000))
+          << Listed(files).join(' ').toStdString();
+    }
+    name->setText("globe.dat");
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName, folder + "/globe.dat");
+}
+
+TEST(TOpenPictureDialog, TheListsColumnsReadWholeAndTheNamesTakeWhatTheDialogGains) {
+  const QString folder = TempPath("columns");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  picture::testing::WriteFile((folder + "/globe.bmp").toStdString(), {'B', 'M'});
+  TOpenPictureDialog dialog;
+  dialog.FileName = folder + "/globe.bmp";
+  WhenModalShows([&](QWidget* modal) {
+    auto* list = modal->findChild<QTreeView*>("treeView");
+    QHeaderView* header = list->header();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == 1; }));
+    QTest::qWait(50);
+    for (int column = 0; column < header->count(); ++column) {
+      const QString text = list->model()->index(0, column, list->rootIndex()).data().toString();
+      SCOPED_TRACE(text.toStdString());
+      const int icon = column == 0 ? list->iconSize().width() : 0;
+      EXPECT_GE(header->sectionSize(column), icon + list->fontMetrics().horizontalAdvance(text));
+    }
+    const int names = header->sectionSize(0);
+    const int others = header->length() - names;
+    modal->resize(modal->width() + 100, modal->height());
+    QTest::qWait(50);
+    EXPECT_EQ(header->sectionSize(0), names + 100);
+    EXPECT_EQ(header->length() - header->sectionSize(0), others);
+    qobject_cast<QDialog*>(modal)->reject();
+  });
+  EXPECT_FALSE(dialog.Execute());
 }
 
 TEST(TOpenPictureDialog, ReadsAndWritesNoSettings) {
