@@ -26,9 +26,20 @@ QString TitleFromFileName(const QString& path) {
 }
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv), FTitle(TitleFromFileName(applicationFilePath())) {
+    : QApplication(InScreenPixels(argc), argv), FTitle(TitleFromFileName(applicationFilePath())) {
   KeepNoSettings();
   setWindowIcon(QIcon(":/MAINICON"));
+}
+
+// The window is laid out and drawn in the screen's own pixels, by its own
+// rule for other screen metrics; Qt's high-DPI scaling, which would enlarge
+// the one-pixel lines of the drawing area, stays off whatever the
+// environment asks. Runs before the application object exists.
+int& TApplication::InScreenPixels(int& argc) {
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  qunsetenv("QT_SCALE_FACTOR");
+  qunsetenv("QT_SCREEN_SCALE_FACTORS");
+  return argc;
 }
 
 // The program reads no settings and keeps nothing between runs, but Qt's

@@ -41,6 +41,7 @@ class TApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 
  private:
+  static int& InScreenPixels(int& argc);
   static void KeepNoSettings();
   void AdoptForm(std::unique_ptr<TForm> form);
 

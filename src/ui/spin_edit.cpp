@@ -17,7 +17,10 @@ namespace {
 
 constexpr int kRepeatDelayMs = 400;
 constexpr int kRepeatIntervalMs = 100;
+// The buttons are 15 pixels wide in a field of the designed height, 22, and
+// grow with the field when the layout is scaled.
 constexpr int kButtonWidth = 15;
+constexpr int kDesignHeight = 22;
 
 std::optional<uint32_t> DigitValue(QChar c, uint32_t base) {
   const char16_t code = c.unicode();
@@ -153,11 +156,12 @@ void TSpinEdit::TextChanged(const QString& text) {
 }
 
 void TSpinEdit::resizeEvent(QResizeEvent*) {
-  const int editWidth = width() - kButtonWidth;
+  const int buttonWidth = std::max(kButtonWidth, kButtonWidth * height() / kDesignHeight);
+  const int editWidth = width() - buttonWidth;
   const int upHeight = height() / 2;
   FEdit->setGeometry(0, 0, editWidth, height());
-  FUpButton->setGeometry(editWidth, 0, kButtonWidth, upHeight);
-  FDownButton->setGeometry(editWidth, upHeight, kButtonWidth, height() - upHeight);
+  FUpButton->setGeometry(editWidth, 0, buttonWidth, upHeight);
+  FDownButton->setGeometry(editWidth, upHeight, buttonWidth, height() - upHeight);
 }
 
 }  // namespace ui
