@@ -4,9 +4,9 @@
 #include <QFontMetrics>
 #include <QResizeEvent>
 #include <QWheelEvent>
-#include <QWindow>
 
 #include "ui/application.h"
+#include "ui/frame_extents.h"
 
 namespace ui {
 namespace {
@@ -72,20 +72,21 @@ void TForm::ScaleLayout() {
   }
 }
 
-void TForm::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  FitOuterSize();
+void TForm::setVisible(bool visible) {
+  if (visible) FitOuterSize();
+  QWidget::setVisible(visible);
 }
 
-// The window system adds the frame around the client area; once its size is
-// known, the client area is made smaller so that the outer size is the
-// designed one.
+// The window manager adds its frame around the client area; the client area
+// is made that much smaller before the window first shows, so that the
+// outer size is the designed one and the first OnResize sees the real
+// client area.
 void TForm::FitOuterSize() {
-  if (FOuterSizeFitted || FOuterBounds.isEmpty() || !windowHandle()) return;
-  const QMargins frame = windowHandle()->frameMargins();
+  if (FOuterSizeFitted || FOuterBounds.isEmpty()) return;
   FOuterSizeFitted = true;
-  resize(FOuterBounds.width() - frame.left() - frame.right(),
-         FOuterBounds.height() - frame.top() - frame.bottom());
+  const QMargins frame = RequestFrameExtents(this);
+  // Once the window exists, its position is the client area's too.
+  setGeometry(FOuterBounds.marginsRemoved(frame));
 }
 
 void TForm::resizeEvent(QResizeEvent* event) {

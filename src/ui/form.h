@@ -35,6 +35,10 @@ class TForm : public QWidget {
   // window's controls.
   void MouseWheel(const QWheelEvent& event);
 
+  // Before the window first shows, fits its client area to the frame that
+  // the window manager will add.
+  void setVisible(bool visible) override;
+
  protected:
   // The window's outer bounds, frame and caption included.
   void SetOuterBounds(const QRect& bounds);
@@ -50,7 +54,6 @@ class TForm : public QWidget {
   // Scales every placed control by the font's text height over 13.
   void ScaleLayout();
 
-  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 

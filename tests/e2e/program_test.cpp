@@ -16,15 +16,48 @@
 
 // Xlib's macros (None, Bool, Status) come last, after every other header.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-// Starts the real program on a virtual X server, looks at its window and
-// talks to it as a user would: with keys, the wheel and the close button.
+// Starts the real program on a virtual X server, bare or under a real window
+// manager and at several screen scales, looks at its window and talks to it
+// as a user would: with keys, the wheel and the close button.
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kPanelHeight = 41;
+// Where the window is designed to be, frame included.
+constexpr int kOuterLeft = 232;
+constexpr int kOuterTop = 113;
+constexpr int kOuterWidth = 573;
+constexpr int kOuterHeight = 587;
+
+// n * numerator / denominator, rounded half away from zero, as the layout
+// is scaled.
+int MulDiv(int n, int numerator, int denominator) {
+  return (n * numerator + denominator / 2) / denominator;
+}
+
+// What the layout makes of a font whose text height is textHeight: the
+// panel's height and the start radius, from the designed drawing area
+// (0, 41) to (565, 553) scaled by textHeight over 13.
+struct TScaledLayout {
+  int TextHeight;
+  int PanelHeight;
+  int32_t StartRadius;
+};
+
+TScaledLayout LayoutFor(int textHeight) {
+  const int top = MulDiv(41, textHeight, 13);
+  const int height = MulDiv(553, textHeight, 13) - top;
+  return {textHeight, top, 3 * height / 7};
+}
+
+struct TDesktop {
+  const char* Name;
+  bool WindowManager;
+  int DotsPerInch;
+};
 
 pid_t Spawn(const std::vector<std::string>& command) {
   const pid_t child = fork();
@@ -60,7 +93,7 @@ int WaitForExit(pid_t child, std::chrono::milliseconds limit) {
   return -1;
 }
 
-class ProgramTest : public testing::Test {
+class ProgramTest : public testing::TestWithParam<TDesktop> {
  protected:
   void SetUp() override {
     int pipeEnds[2];
@@ -75,6 +108,8 @@ class ProgramTest : public testing::Test {
     setenv("DISPLAY", FDisplayName.c_str(), 1);
     FDisplay = XOpenDisplay(FDisplayName.c_str());
     ASSERT_NE(FDisplay, nullptr);
+    SetDotsPerInch(GetParam().DotsPerInch);
+    if (GetParam().WindowManager) StartWindowManager();
     FProgram = Spawn({ORBELIN});
     FWindow = std::stoul(
         "0" + FirstLine("timeout 20 xdotool search --sync --onlyvisible --name '^Orbelin$'"));
@@ -83,9 +118,66 @@ class ProgramTest : public testing::Test {
 
   void TearDown() override {
     if (FProgram > 0 && WaitForExit(FProgram, 0ms) == -1) kill(FProgram, SIGKILL);
+    if (FWindowManager > 0) kill(FWindowManager, SIGTERM);
+    if (FWindowManager > 0) waitpid(FWindowManager, nullptr, 0);
     if (FDisplay) XCloseDisplay(FDisplay);
     if (FServer > 0) kill(FServer, SIGTERM);
     waitpid(FServer, nullptr, 0);
+  }
+
+  // As the desktop's settings do: the screen's dots per inch for fonts. The
+  // test's own connection keeps the server, and so the setting, alive.
+  void SetDotsPerInch(int dotsPerInch) {
+    const std::string resources = "Xft.dpi:\t" + std::to_string(dotsPerInch) + "\n";
+    XChangeProperty(FDisplay, DefaultRootWindow(FDisplay),
+                    XInternAtom(FDisplay, "RESOURCE_MANAGER", False), XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(FDisplay, False);
+  }
+
+  // Starts openbox and waits until it manages the screen.
+  void StartWindowManager() {
+    FWindowManager = Spawn({"openbox"});
+    const Atom check = XInternAtom(FDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+    for (auto waited = 0ms; waited < 10s; waited += 50ms) {
+      if (!Property(DefaultRootWindow(FDisplay), check, XA_WINDOW, 1).empty()) return;
+      std::this_thread::sleep_for(50ms);
+    }
+    FAIL() << "openbox did not start";
+  }
+
+  // Up to count 32-bit items of a window's property.
+  std::vector<long> Property(Window window, Atom property, Atom type, long count) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(FDisplay, window, property, 0, count, False, type, &actualType, &format,
+                           &items, &after, &data) == Success && data && format == 32) {
+      const auto* longs = reinterpret_cast<const long*>(data);
+      values.assign(longs, longs + items);
+    }
+    if (data) XFree(data);
+    return values;
+  }
+
+  // The window's outer bounds on the screen, frame included: x, y, width,
+  // height.
+  std::vector<int> OuterBounds() {
+    const XWindowAttributes client = Attributes();
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(FDisplay, FWindow, DefaultRootWindow(FDisplay), 0, 0, &x, &y, &child);
+    std::vector<long> frame = Property(
+        FWindow, XInternAtom(FDisplay, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 4);
+    if (frame.size() != 4) frame = {0, 0, 0, 0};  // left, right, top, bottom
+    return {x - static_cast<int>(frame[0]), y - static_cast<int>(frame[2]),
+            client.width + static_cast<int>(frame[0] + frame[1]),
+            client.height + static_cast<int>(frame[2] + frame[3])};
   }
 
   XWindowAttributes Attributes() {
@@ -97,9 +189,9 @@ class ProgramTest : public testing::Test {
   // The drawing area as it shows on the screen, 0xRRGGBB per pixel.
   std::vector<uint32_t> DrawingArea() {
     const XWindowAttributes window = Attributes();
-    const int height = window.height - kPanelHeight;
-    XImage* image =
-        XGetImage(FDisplay, FWindow, 0, kPanelHeight, window.width, height, AllPlanes, ZPixmap);
+    const int height = window.height - FLayout.PanelHeight;
+    XImage* image = XGetImage(FDisplay, FWindow, 0, FLayout.PanelHeight, window.width, height,
+                              AllPlanes, ZPixmap);
     std::vector<uint32_t> pixels;
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < window.width; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
@@ -112,7 +204,7 @@ class ProgramTest : public testing::Test {
   std::vector<uint32_t> Expected(int32_t alfa, int32_t radius) {
     const XWindowAttributes window = Attributes();
     const int32_t width = window.width;
-    const int32_t height = window.height - kPanelHeight;
+    const int32_t height = window.height - FLayout.PanelHeight;
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xFF000000);
     globe::TRasterSurface surface(pixels, width, height);
     const picture::TBitmap empty;
@@ -125,6 +217,19 @@ class ProgramTest : public testing::Test {
                                 .OutlinePen = {.Color = globe::clNavy}});
     for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
     return pixels;
+  }
+
+  // Waits until the screen shows the start view of the layout scaled for some
+  // text height, and takes that layout; false when none shows.
+  bool ShowsAScaledStartView() {
+    for (auto waited = 0ms; waited < 5s; waited += 50ms) {
+      for (int textHeight = 13; textHeight <= 40; ++textHeight) {
+        FLayout = LayoutFor(textHeight);
+        if (DrawingArea() == Expected(0, FLayout.StartRadius)) return true;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
   }
 
   // Waits until the screen shows the expected drawing area.
@@ -173,29 +278,45 @@ class ProgramTest : public testing::Test {
   }
 
   pid_t FServer = -1;
+  pid_t FWindowManager = -1;
   pid_t FProgram = -1;
+  TScaledLayout FLayout = LayoutFor(13);
   std::string FDisplayName;
   Display* FDisplay = nullptr;
   Window FWindow = 0;
 };
 
-TEST_F(ProgramTest, ShowsTheGlobeTurnsItWithAKeyAndEndsWithExitCodeZero) {
-  const XWindowAttributes window = Attributes();
-  EXPECT_EQ(window.x, 232);
-  EXPECT_EQ(window.y, 113);
+TEST_P(ProgramTest, ShowsTheGlobeTurnsItWithAKeyAndEndsWithExitCodeZero) {
+  EXPECT_EQ(OuterBounds(), std::vector<int>({kOuterLeft, kOuterTop, kOuterWidth, kOuterHeight}))
+      << "frame included, never scaled";
   EXPECT_EQ(IconSize(), std::make_pair(32L, 32L));
-  EXPECT_TRUE(Shows(Expected(0, 219))) << "the start view";
+  ASSERT_TRUE(ShowsAScaledStartView()) << "the start view, one screen pixel a picture pixel";
+  if (GetParam().DotsPerInch == 96) {
+    EXPECT_EQ(FLayout.TextHeight, 13) << "the designed layout";
+    EXPECT_EQ(FLayout.StartRadius, 219);
+  } else {
+    EXPECT_GT(FLayout.TextHeight, 13) << "a larger font scales the layout";
+  }
+  const int32_t radius = FLayout.StartRadius;
 
   const std::string id = std::to_string(FWindow);
-  xdotool("windowfocus --sync " + id);
+  // Only a window manager activates windows; without one, the focus is set.
+  xdotool((GetParam().WindowManager ? "windowactivate --sync " : "windowfocus --sync ") + id);
   xdotool("key --clearmodifiers Up");
-  EXPECT_TRUE(Shows(Expected(1, 219))) << "Alfa stepped up";
+  EXPECT_TRUE(Shows(Expected(1, radius))) << "Alfa stepped up";
 
   xdotool("mousemove --window " + id + " 300 300 click 4");
-  EXPECT_TRUE(Shows(Expected(1, 231))) << "one notch of the wheel";
+  EXPECT_TRUE(Shows(Expected(1, radius + 12))) << "one notch of the wheel";
 
   Close();
   EXPECT_EQ(WaitForExit(FProgram, 10s), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, ProgramTest,
+    testing::Values(TDesktop{"Bare96", false, 96}, TDesktop{"Bare120", false, 120},
+                    TDesktop{"Bare192", false, 192}, TDesktop{"Openbox96", true, 96},
+                    TDesktop{"Openbox120", true, 120}),
+    [](const testing::TestParamInfo<TDesktop>& info) { return info.param.Name; });
 
 }  // namespace
