@@ -71,7 +71,7 @@ void SendRequest(Display* display, Window window, Atom request) {
 
 QMargins RequestFrameExtents(QWidget* window) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11) return {};
+  if (QGuiApplication::platformName() != "xcb" || !x11 || !x11->display()) return {};
   Display* display = x11->display();
   const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
   if (!Supports(display, request)) return {};
