@@ -1,7 +1,8 @@
 // How long the program takes from the start of its process to the end of its
 // first paint, and how much memory it holds then, on Qt's offscreen
-// platform. The benchmark starts itself again as the program, many times,
-// and reports the median.
+// platform, or with --on-display on the X display that DISPLAY names (for
+// instance Xvfb with a window manager). The benchmark starts itself again as
+// the program, many times, and reports the median.
 
 #include <sys/wait.h>
 #include <time.h>
@@ -39,8 +40,8 @@ long ResidentKiB() {
 
 // The program itself, as its entry point runs it; at the end of the first
 // paint it writes the time and its resident memory and quits.
-int RunProgram(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+int RunProgram(int argc, char** argv, bool onDisplay) {
+  if (!onDisplay) qputenv("QT_QPA_PLATFORM", "offscreen");
   ui::TApplication application(argc, argv);
   Form1 = application.CreateForm<TForm1>();
   Form1->PaintBox->OnPaint = [](QObject* sender) {
@@ -57,14 +58,14 @@ struct TStart {
   long ResidentKiB;
 };
 
-TStart StartOnce(const char* self) {
+TStart StartOnce(const char* self, const char* mode) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) std::perror("pipe");
   const int64_t started = MonotonicNs();
   const pid_t child = fork();
   if (child == 0) {
     dup2(pipeEnds[1], STDOUT_FILENO);
-    execl(self, self, "--program", nullptr);
+    execl(self, self, mode, nullptr);
     _exit(127);
   }
   close(pipeEnds[1]);
@@ -81,9 +82,14 @@ TStart StartOnce(const char* self) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--program") == 0) return RunProgram(argc, argv);
+  const bool onDisplay = argc > 1 && std::strcmp(argv[1], "--on-display") == 0;
+  if (argc > 1 && std::strncmp(argv[1], "--program", 9) == 0) {
+    return RunProgram(argc, argv, std::strcmp(argv[1], "--program-on-display") == 0);
+  }
   std::vector<TStart> starts;
-  for (int i = 0; i < kRuns; ++i) starts.push_back(StartOnce(argv[0]));
+  for (int i = 0; i < kRuns; ++i) {
+    starts.push_back(StartOnce(argv[0], onDisplay ? "--program-on-display" : "--program"));
+  }
   std::sort(starts.begin(), starts.end(),
             [](const TStart& a, const TStart& b) { return a.Milliseconds < b.Milliseconds; });
   const TStart& median = starts[kRuns / 2];

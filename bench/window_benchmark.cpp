@@ -1,11 +1,16 @@
 // How long the window takes from a field's change to the end of the
 // synchronous repaint that it asks for, on Qt's offscreen platform: at the
-// designed size, and with a 1920 x 1080 drawing area and radius 2000.
+// designed size, and with a 1920 x 1080 drawing area and radius 2000. With
+// --on-display it runs on the X display that DISPLAY names instead, for
+// instance Xvfb at another screen scale.
 
 #include <benchmark/benchmark.h>
 
 #include <QTest>
 #include <QtGlobal>
+
+#include <algorithm>
+#include <cstring>
 
 #include "orbelin1.h"
 #include "ui/application.h"
@@ -37,7 +42,9 @@ BENCHMARK(FullHdRadius2000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bool onDisplay = argc > 1 && std::strcmp(argv[1], "--on-display") == 0;
+  if (!onDisplay) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (onDisplay) std::copy(argv + 2, argv + argc + 1, argv + 1), --argc;
   ui::TApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
