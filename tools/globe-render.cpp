@@ -1,5 +1,5 @@
-// globe-render: paints one view of the globe, headless, to a PNG file or as
-// the trace of its drawing operations.
+// globe-render: paints one view of the globe, headless, to a PNG or SVG file
+// or as the trace of its drawing operations.
 
 #include <QBuffer>
 #include <QImage>
@@ -21,12 +21,30 @@
 #include "globe/recording_surface.h"
 #include "picture/bitmap.h"
 #include "picture/errors.h"
+#include "tools/svg_picture.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: globe-render [--size WxH] [--alfa N] [--beta N] [--radius N] [--center X,Y] "
-    "[--background FILE.bmp] (--trace | -o FILE.png)";
+    "[--background FILE.bmp] (--trace | -o FILE.png | -o FILE.svg)";
+constexpr const char* kOptions =
+    "Paints one view of the Orbelin globe, as the program's window does.\n"
+    "\n"
+    "  --size WxH            the drawing area, 1x1 to 16384x16384 (565x512)\n"
+    "  --alfa N              the turn about the screen's horizontal axis, degrees (0)\n"
+    "  --beta N              the turn about the screen's vertical axis, degrees (0)\n"
+    "  --radius N            the globe's radius in pixels (3 * H / 7)\n"
+    "  --center X,Y          the globe's centre in pixels (W / 2, H / 2)\n"
+    "  --background FILE     a Windows bitmap drawn under the globe at the top-left\n"
+    "  --trace               print the paint's drawing operations, one a line\n"
+    "  -o FILE.png           write the paint on black as a PNG picture\n"
+    "  -o FILE.svg           write the same paint as SVG vector graphics\n"
+    "  --help                print this help\n"
+    "  --version             print the version\n"
+    "\n"
+    "N, X and Y are signed 32-bit decimal numbers. Exit status: 0 done, 1 a file\n"
+    "that cannot be read or written, 2 a bad argument. See globe-render(1).\n";
 constexpr int32_t kMaxSide = 16384;
 
 // A bad command line; its message names the problem.
@@ -36,6 +54,8 @@ class EUsage : public std::runtime_error {
 };
 
 struct TOptions {
+  bool Help = false;
+  bool Version = false;
   int32_t Width = 565;
   int32_t Height = 512;
   std::optional<int32_t> Alfa, Beta, Radius, CenterX, CenterY;
@@ -78,8 +98,10 @@ TOptions ParseArguments(std::span<char*> arguments) {
   TOptions options;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view option = arguments[i];
-    if (option == "--trace") {
-      options.Trace = true;
+    if (option == "--trace" || option == "--help" || option == "--version") {
+      options.Trace = options.Trace || option == "--trace";
+      options.Help = options.Help || option == "--help";
+      options.Version = options.Version || option == "--version";
       continue;
     }
     if (option != "--size" && option != "--alfa" && option != "--beta" && option != "--radius" &&
@@ -106,8 +128,8 @@ TOptions ParseArguments(std::span<char*> arguments) {
       options.Output = std::string(value);
     }
   }
-  if (options.Trace == options.Output.has_value()) {
-    throw EUsage("give exactly one of --trace and -o FILE.png");
+  if (!options.Help && !options.Version && options.Trace == options.Output.has_value()) {
+    throw EUsage("give exactly one of --trace and -o FILE");
   }
   return options;
 }
@@ -125,11 +147,15 @@ globe::TPaintInputs ViewOf(const TOptions& options, const picture::TBitmap& back
           .OutlinePen = {.Color = globe::clNavy, .Width = 1}};
 }
 
-void PrintTrace(const globe::TPaintInputs& view) {
+std::vector<globe::TOperation> Record(const globe::TPaintInputs& view) {
   globe::TRecordingSurface surface;
   globe::PaintGlobe(surface, view);
+  return surface.Operations();
+}
+
+void PrintTrace(const globe::TPaintInputs& view) {
   std::string text;
-  for (const globe::TOperation& operation : surface.Operations()) {
+  for (const globe::TOperation& operation : Record(view)) {
     text += globe::FormatOperation(operation);
     text += '\n';
   }
@@ -149,6 +175,17 @@ QByteArray RenderPng(const globe::TPaintInputs& view, int32_t width, int32_t hei
   buffer.open(QIODevice::WriteOnly);
   if (!image.save(&buffer, "PNG")) throw std::runtime_error("the PNG could not be encoded");
   return png;
+}
+
+bool NamesSvg(const std::string& path) {
+  const std::string ending = path.size() >= 4 ? path.substr(path.size() - 4) : "";
+  return QByteArray::fromStdString(ending).toLower() == ".svg";
+}
+
+QByteArray Render(const globe::TPaintInputs& view, const TOptions& options) {
+  if (!NamesSvg(*options.Output)) return RenderPng(view, options.Width, options.Height);
+  return QByteArray::fromStdString(
+      tools::SvgOfPaint(Record(view), view.Background, options.Width, options.Height));
 }
 
 void WriteFile(const std::string& path, const QByteArray& bytes) {
@@ -172,6 +209,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "globe-render: %s\n%s\n", error.what(), kUsage);
     return 2;
   }
+  if (options.Help) {
+    std::printf("%s\n\n%s", kUsage, kOptions);
+    return 0;
+  }
+  if (options.Version) {
+    std::printf("globe-render %s\n", ORBELIN_VERSION);
+    return 0;
+  }
   picture::TBitmap background;
   try {
     if (options.Background) background.LoadFromFile(*options.Background);
@@ -184,7 +229,7 @@ int main(int argc, char** argv) {
     if (options.Trace) {
       PrintTrace(view);
     } else {
-      WriteFile(*options.Output, RenderPng(view, options.Width, options.Height));
+      WriteFile(*options.Output, Render(view, options));
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "globe-render: %s\n", error.what());

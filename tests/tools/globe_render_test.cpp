@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -166,6 +169,128 @@ TEST(GlobeRender, ReportsAFileThatCannotBeWritten) {
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Err, "globe-render: cannot write /nonexistent-folder/globe.png: "
                      "No such file or directory\n");
+}
+
+TEST(GlobeRender, HelpAndVersionGoToStandardOutput) {
+  const TRun help = Render({"--help"});
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_EQ(help.Err, "");
+  EXPECT_EQ(Lines(help.Out).at(0).rfind("usage: globe-render ", 0), 0u);
+  for (const char* option : {"--size WxH", "--alfa N", "--beta N", "--radius N", "--center X,Y",
+                             "--background FILE", "--trace", "-o FILE.png", "-o FILE.svg",
+                             "--help", "--version"}) {
+    EXPECT_NE(help.Out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
+  }
+  const TRun version = Render({"--version"});
+  EXPECT_EQ(version.Status, 0);
+  EXPECT_EQ(version.Out, "globe-render " ORBELIN_VERSION "\n");
+}
+
+// The lit pixels of one picture that have no lit pixel of the other within
+// one pixel: anti-aliasing may move a line by a pixel, nothing more.
+int LitWithoutNeighbour(const QImage& from, const QImage& to) {
+  const auto brightness = [](QRgb pixel) {
+    return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+  };
+  const auto lit = [&brightness](const QImage& image, int x, int y) {
+    return x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+           brightness(image.pixel(x, y)) > 24;
+  };
+  int alone = 0;
+  for (int y = 0; y < from.height(); ++y) {
+    for (int x = 0; x < from.width(); ++x) {
+      if (brightness(from.pixel(x, y)) < 64) continue;
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy) {
+        for (int dx = -1; dx <= 1 && !near; ++dx) near = lit(to, x + dx, y + dy);
+      }
+      alone += near ? 0 : 1;
+    }
+  }
+  return alone;
+}
+
+TEST(GlobeRender, WritesTheSamePaintAsSvg) {
+  const std::string background = testing::TempDir() + "red.bmp";
+  picture::testing::WriteFile(
+      background, picture::testing::WriteBmp(
+                      {.Width = 2, .Height = 2, .PixelData = {0, 0, 0xFF, 0, 0, 0xFF, 0, 0,
+                                                              0, 0, 0xFF, 0, 0, 0xFF, 0, 0}}));
+  const std::vector<std::string> view = {"--alfa", "30", "--beta", "45", "--background",
+                                         background};
+  const std::string svgPath = testing::TempDir() + "view.svg";
+  const std::string pngPath = testing::TempDir() + "view.png";
+  auto svgArguments = view;
+  svgArguments.insert(svgArguments.end(), {"-o", svgPath});
+  auto pngArguments = view;
+  pngArguments.insert(pngArguments.end(), {"-o", pngPath});
+  ASSERT_EQ(Render(svgArguments).Status, 0);
+  ASSERT_EQ(Render(pngArguments).Status, 0);
+
+  QSvgRenderer renderer(QString::fromStdString(svgPath));
+  ASSERT_TRUE(renderer.isValid());
+  EXPECT_EQ(renderer.defaultSize(), QSize(565, 512));
+  QImage drawn(565, 512, QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  QPainter painter(&drawn);
+  renderer.render(&painter);
+  painter.end();
+  const QImage png(QString::fromStdString(pngPath));
+  EXPECT_EQ(drawn.pixel(0, 0), qRgb(255, 0, 0)) << "the background picture";
+  EXPECT_EQ(drawn.pixel(1, 1), qRgb(255, 0, 0));
+  EXPECT_EQ(drawn.pixel(300, 500), qRgb(0, 0, 0)) << "black where nothing is drawn";
+  EXPECT_EQ(LitWithoutNeighbour(png, drawn), 0) << "every line of the PNG is in the SVG";
+  EXPECT_EQ(LitWithoutNeighbour(drawn, png), 0) << "and nothing more";
+}
+
+// The points of each run of lines: a MoveTo with the LineTos after it.
+std::vector<std::vector<std::string>> RunsOfTrace(const std::string& trace) {
+  std::vector<std::vector<std::string>> runs;
+  std::vector<std::string> run;
+  for (const std::string& line : Lines(trace)) {
+    std::istringstream words(line);
+    std::string kind;
+    int x = 0;
+    int y = 0;
+    words >> kind >> x >> y;
+    if (kind != "MoveTo" && kind != "LineTo") continue;
+    if (kind == "MoveTo" && run.size() > 1) runs.push_back(run);
+    if (kind == "MoveTo") run.clear();
+    run.push_back(std::to_string(x) + ".5 " + std::to_string(y) + ".5");
+  }
+  if (run.size() > 1) runs.push_back(run);
+  return runs;
+}
+
+std::vector<std::vector<std::string>> RunsOfSvg(const std::string& svg) {
+  std::vector<std::vector<std::string>> runs;
+  for (size_t at = svg.find("<path d=\""); at != std::string::npos;
+       at = svg.find("<path d=\"", at + 1)) {
+    const size_t start = at + 9;
+    std::istringstream commands(svg.substr(start, svg.find('"', start) - start));
+    std::vector<std::string> run;
+    for (std::string x, y; commands >> x >> y;) run.push_back(x.substr(1) + " " + y);
+    runs.push_back(run);
+  }
+  return runs;
+}
+
+TEST(GlobeRender, TheSvgsPathsFollowTheTracePointForPoint) {
+  const std::string svgPath = testing::TempDir() + "start.svg";
+  ASSERT_EQ(Render({"--alfa", "30", "--beta", "45", "-o", svgPath}).Status, 0);
+  const std::string svg = ReadAll(svgPath);
+  const TRun trace = Render({"--alfa", "30", "--beta", "45", "--trace"});
+  const auto runs = RunsOfTrace(trace.Out);
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(RunsOfSvg(svg), runs);
+  EXPECT_NE(svg.find("stroke=\"#808080\" stroke-width=\"1\""), std::string::npos);
+
+  const std::string start = testing::TempDir() + "start-view.svg";
+  ASSERT_EQ(Render({"-o", start}).Status, 0);
+  EXPECT_NE(ReadAll(start).find("<ellipse cx=\"282\" cy=\"256\" rx=\"218.5\" ry=\"218.5\" "
+                                "fill=\"none\" stroke=\"#000080\" stroke-width=\"1\"/>"),
+            std::string::npos)
+      << "Ellipse 63 37 501 475, its right and bottom edges outside";
 }
 
 TEST(GlobeRender, RefusesBadArguments) {

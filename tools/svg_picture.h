@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "globe/recording_surface.h"
+#include "picture/bitmap.h"
+
+namespace tools {
+
+// The recorded operations of one paint as an SVG picture of the drawing
+// area, on black: the picture that Draw places, embedded as PNG at its own
+// size; each MoveTo with the LineTos that follow it one path in the pen's
+// colour; each Ellipse in the pen's colour, filled only while the brush is
+// solid. Strokes are the pen's width and run through pixel centres, so that
+// the vector picture lies on the pixels that the raster paint sets.
+std::string SvgOfPaint(const std::vector<globe::TOperation>& operations,
+                       const picture::TBitmap& picture, int32_t width, int32_t height);
+
+}  // namespace tools
