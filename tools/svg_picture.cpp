@@ -135,17 +135,28 @@ class TSvgWriter {
 
 }  // namespace
 
-std::string SvgOfPaint(const std::vector<TOperation>& operations,
-                       const picture::TBitmap& picture, int32_t width, int32_t height) {
+std::string SvgElements(const std::vector<TOperation>& operations,
+                        const picture::TBitmap& picture) {
   TSvgWriter writer(picture);
   for (const TOperation& operation : operations) writer.Add(operation);
+  return writer.Elements();
+}
+
+std::string SvgDocument(int32_t width, int32_t height, const std::string& elements) {
   const std::string w = std::to_string(width);
   const std::string h = std::to_string(height);
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
          "version=\"1.1\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
-         "\">\n<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"" +
-         Colour(globe::clBlack) + "\"/>\n" + writer.Elements() + "</svg>\n";
+         "\">\n" + elements + "</svg>\n";
+}
+
+std::string SvgOfPaint(const std::vector<TOperation>& operations,
+                       const picture::TBitmap& picture, int32_t width, int32_t height) {
+  const std::string black = "<rect width=\"" + std::to_string(width) + "\" height=\"" +
+                            std::to_string(height) + "\" fill=\"" + Colour(globe::clBlack) +
+                            "\"/>\n";
+  return SvgDocument(width, height, black + SvgElements(operations, picture));
 }
 
 }  // namespace tools

@@ -18,4 +18,12 @@ namespace tools {
 std::string SvgOfPaint(const std::vector<globe::TOperation>& operations,
                        const picture::TBitmap& picture, int32_t width, int32_t height);
 
+// The elements of the paint alone, without the document round them or the
+// black under them.
+std::string SvgElements(const std::vector<globe::TOperation>& operations,
+                        const picture::TBitmap& picture);
+
+// An SVG document of width x height pixels that holds the elements.
+std::string SvgDocument(int32_t width, int32_t height, const std::string& elements);
+
 }  // namespace tools

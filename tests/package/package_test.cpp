@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+// Builds the Debian package from the build tree, unpacks it into a folder of
+// its own as dpkg would install it, and runs globe-render from there.
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a shell command prints, and whether it succeeded.
+struct TOutput {
+  bool Succeeded = false;
+  std::string Text;
+};
+
+TOutput Shell(const std::string& command) {
+  TOutput output;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return output;
+  char buffer[4096];
+  for (size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    output.Text.append(buffer, count);
+  }
+  output.Succeeded = pclose(pipe) == 0;
+  return output;
+}
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+class DebianPackage : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    FFolder = fs::path(testing::TempDir()) / "orbelin-package";
+    fs::remove_all(FFolder);
+    fs::create_directories(FFolder / "root");
+    const TOutput packed = Shell("cpack -G DEB --config " + Quoted(CPACK_CONFIG) + " -B " +
+                               Quoted(FFolder));
+    ASSERT_TRUE(packed.Succeeded) << packed.Text;
+    FPackage = FFolder / ("orbelin_" ORBELIN_VERSION "_amd64.deb");
+    ASSERT_TRUE(fs::exists(FPackage)) << packed.Text;
+    const TOutput unpacked =
+        Shell("dpkg-deb -x " + Quoted(FPackage) + " " + Quoted(FFolder / "root"));
+    ASSERT_TRUE(unpacked.Succeeded) << unpacked.Text;
+  }
+
+  static std::string Field(const std::string& name) {
+    return Shell("dpkg-deb -f " + Quoted(FPackage) + " " + name).Text;
+  }
+
+  static inline fs::path FFolder;
+  static inline fs::path FPackage;
+};
+
+TEST_F(DebianPackage, StatesWhatItIsAndWhatItNeeds) {
+  EXPECT_EQ(Field("Package"), "orbelin\n");
+  EXPECT_EQ(Field("Version"), ORBELIN_VERSION "\n");
+  EXPECT_EQ(Field("Section"), "science\n");
+  EXPECT_NE(Field("Maintainer"), "\n");
+  EXPECT_NE(Field("Description").find("wireframe globe"), std::string::npos);
+  const std::string depends = Field("Depends");
+  for (const char* library : {"libqt6widgets6", "libqt6svg6", "libwmf", "libemf2svg", "libc6"}) {
+    EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
+  }
+}
+
+TEST_F(DebianPackage, HoldsTheProgramsAndTheirDesktopFiles) {
+  const fs::path usr = FFolder / "root" / "usr";
+  for (const char* file : {"bin/Orbelin", "bin/orbelin-preview", "bin/globe-render",
+                           "share/applications/org.orbelin.Orbelin.desktop",
+                           "share/metainfo/org.orbelin.Orbelin.metainfo.xml",
+                           "share/man/man1/globe-render.1.gz",
+                           "share/icons/hicolor/scalable/apps/org.orbelin.Orbelin.svg"}) {
+    EXPECT_TRUE(fs::is_regular_file(usr / file)) << file;
+  }
+  for (const char* size : {"16x16", "32x32", "48x48", "64x64", "128x128", "256x256"}) {
+    EXPECT_TRUE(fs::is_regular_file(usr / "share/icons/hicolor" / size / "apps" /
+                                    "org.orbelin.Orbelin.png"))
+        << size;
+  }
+}
+
+TEST_F(DebianPackage, ItsGlobeRenderRuns) {
+  const fs::path globeRender = FFolder / "root" / "usr" / "bin" / "globe-render";
+  EXPECT_EQ(Shell(Quoted(globeRender) + " --version").Text, "globe-render " ORBELIN_VERSION "\n");
+  const TOutput trace = Shell(Quoted(globeRender) + " --trace | wc -l");
+  EXPECT_TRUE(trace.Succeeded);
+  EXPECT_EQ(trace.Text, "12640\n");
+}
+
+}  // namespace
