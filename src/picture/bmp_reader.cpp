@@ -156,7 +156,8 @@ class TChannel {
   std::array<uint8_t, 256> FScale{};
 };
 
-// What the headers say of the picture and its pixel data.
+// What the headers say of the picture and its pixel data, read whole before
+// any pixel is.
 struct TLayout {
   int32_t Width = 0;
   int32_t Height = 0;  // rows, always positive
@@ -166,10 +167,11 @@ struct TLayout {
   uint32_t ImageSize = 0;
   uint32_t ColorsUsed = 0;
   bool CoreHeader = false;
-  bool MasksFollowHeader = false;
   std::array<uint32_t, 3> Masks{};
   uint32_t ColorCount = 0;
   TPalette Palette{};
+  // How many bytes of pixel data there are to read.
+  uint64_t DataBytes = 0;
 };
 
 uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return kBlack | r << 16 | g << 8 | b; }
@@ -200,10 +202,9 @@ void SetDefaultMasks(TLayout& layout) {
   if (layout.BitCount == 32) layout.Masks = {0xFF0000, 0x00FF00, 0x0000FF};
 }
 
-// Reads the information header, or the OS/2 core header, after the file
-// header.
-TLayout ReadHeader(TStream& stream) {
-  const uint32_t headerSize = stream.U32();
+// Reads the rest of the information header, or of the OS/2 core header,
+// whose size has been read; the masks only where they lie inside it.
+TLayout ReadHeader(TStream& stream, uint32_t headerSize) {
   TLayout layout;
   uint16_t planes = 0;
   int64_t height = 0;
@@ -223,14 +224,10 @@ TLayout ReadHeader(TStream& stream) {
     stream.Skip(8);  // pixels per metre
     layout.ColorsUsed = stream.U32();
     stream.Skip(4);  // colours important
-    uint64_t rest = headerSize - kInfoHeaderSize;
-    if (layout.Compression == kBitFields && headerSize >= kHeaderWithMasksSize) {
-      ReadMasks(stream, layout);
-      rest -= sizeof layout.Masks;
-    }
-    layout.MasksFollowHeader =
-        layout.Compression == kBitFields && headerSize < kHeaderWithMasksSize;
-    stream.Skip(rest);
+    const bool masksInside = headerSize >= kHeaderWithMasksSize;
+    if (layout.Compression == kBitFields && masksInside) ReadMasks(stream, layout);
+    stream.Skip(headerSize - kInfoHeaderSize -
+                (layout.Compression == kBitFields && masksInside ? sizeof layout.Masks : 0));
   } else {
     throw EInvalidGraphic();
   }
@@ -247,6 +244,9 @@ void ReadColorTable(TStream& stream, TLayout& layout) {
   layout.ColorCount = layout.ColorsUsed      ? layout.ColorsUsed
                       : layout.BitCount <= 8 ? uint32_t{1} << layout.BitCount
                                              : 0;
+  // The entries past the colours used are black: an index that points past
+  // the colour table shows black, and the first such entry is the black of
+  // the pixels that the file does not supply (BlackIndex).
   layout.Palette.fill(kBlack);
   for (uint32_t i = 0; i < layout.ColorCount; ++i) {
     const uint32_t blue = stream.U8();
@@ -371,6 +371,8 @@ class TDirectRow {
 template <typename TPixel, typename TDecodeRow>
 void DecodeRows(TStream& stream, const TLayout& layout, TPixelRows<TPixel>& rows,
                 TDecodeRow decodeRow) {
+  // A row takes no more bytes than the picture's pixels, which ReadLayout has
+  // bounded, so this allocation is bounded too.
   std::vector<uint8_t> row;
   try {
     row.resize(RowBytes(layout));
@@ -386,9 +388,12 @@ void DecodeRows(TStream& stream, const TLayout& layout, TPixelRows<TPixel>& rows
   }
 }
 
+// What follows a zero count in run-length coded pixels; any other value is
+// the count of a run of literal pixels.
+enum TRleEscape : uint8_t { kEndOfLine = 0, kEndOfPicture = 1, kMove = 2 };
+
 // Run-length coded pixels: pairs of a count and a value, or a zero and an
-// escape (end of line, end of picture, a move, or a run of literal pixels).
-// Pixels beyond the end of a row are left out.
+// escape. Pixels beyond the end of a row are left out.
 template <typename TPixel, typename TPixelOf>
 class TRleDecoder {
  public:
@@ -401,12 +406,12 @@ class TRleDecoder {
     while (FY < FRows.Height() && FStream.Next(count) && FStream.Next(value)) {
       if (count > 0) {
         Repeat(count, value);
-      } else if (value == 0) {
+      } else if (value == kEndOfLine) {
         FX = 0;
         ++FY;
-      } else if (value == 1) {
+      } else if (value == kEndOfPicture) {
         return;
-      } else if (value == 2) {
+      } else if (value == kMove) {
         uint8_t dx = 0;
         uint8_t dy = 0;
         if (!FStream.Next(dx) || !FStream.Next(dy)) return;
@@ -424,9 +429,17 @@ class TRleDecoder {
   // How many of count pixels from the current position land in the row.
   int64_t Visible(int64_t count) const { return std::clamp<int64_t>(FRows.Width() - FX, 0, count); }
 
+  // Where the pixels from the current position go; only called while the
+  // position lies inside the row, so that no pointer past it is formed.
+  TPixel* Out() { return FRows.Row(FY) + FX; }
+
   void Repeat(uint8_t count, uint8_t value) {
-    TPixel* out = FRows.Row(FY) + FX;
     const int64_t visible = Visible(count);
+    if (visible == 0) {
+      FX += count;
+      return;
+    }
+    TPixel* out = Out();
     if (FFourBits) {
       for (int64_t i = 0; i < visible; ++i) out[i] = FPixelOf(Nibble(value, i));
     } else {
@@ -442,10 +455,9 @@ class TRleDecoder {
     std::array<uint8_t, 256> in{};
     const size_t got = FStream.Some(in.data(), bytes + bytes % 2);
     const int64_t supplied = std::min<int64_t>(count, FFourBits ? 2 * got : got);
-    TPixel* out = FRows.Row(FY) + FX;
     const int64_t visible = Visible(supplied);
     for (int64_t i = 0; i < visible; ++i) {
-      out[i] = FPixelOf(FFourBits ? Nibble(in[i / 2], i) : in[i]);
+      Out()[i] = FPixelOf(FFourBits ? Nibble(in[i / 2], i) : in[i]);
     }
     FX += count;
     return got == bytes + bytes % 2;
@@ -459,51 +471,74 @@ class TRleDecoder {
   int64_t FY = 0;
 };
 
-template <typename TPixel, typename TPixelOf>
-std::vector<TPixel> DecodeIndexed(TStream& stream, const TLayout& layout, TPixel black,
-                                  TPixelOf pixelOf) {
-  TPixelRows<TPixel> rows(layout, black);
-  if (layout.Compression == kRgb) {
-    DecodeRows(stream, layout, rows, [&](const uint8_t* in, int64_t count, TPixel* out) {
-      DecodeIndexedRow(in, count, layout.BitCount, pixelOf, out);
-    });
-  } else {
-    TRleDecoder(stream, layout.Compression == kRle4, pixelOf, rows).Run();
+// The indexes of a picture of 8 bits or fewer, decoded by decode(pixelOf,
+// rows). The picture keeps its palette and indexes, unless the palette has
+// no room for the black of missing pixels.
+template <typename TDecode>
+TBitmap DecodeIndexed(const TLayout& layout, TDecode decode) {
+  if (const std::optional<uint8_t> black = BlackIndex(layout)) {
+    TPixelRows<uint8_t> rows(layout, *black);
+    decode(TIndexPixel(), rows);
+    return TBitmap(layout.Width, layout.Height, rows.Take(), layout.Palette);
   }
-  return rows.Take();
+  TPixelRows<uint32_t> rows(layout, kBlack);
+  decode(TColorPixel{layout.Palette}, rows);
+  return TBitmap(layout.Width, layout.Height, rows.Take());
 }
 
-// Pictures of 8 bits or fewer keep their palette and indexes, unless the
-// palette has no room for the black of missing pixels.
-TBitmap DecodePixels(TStream& stream, const TLayout& layout) {
-  if (layout.BitCount <= 8) {
-    if (const std::optional<uint8_t> black = BlackIndex(layout)) {
-      return TBitmap(layout.Width, layout.Height,
-                     DecodeIndexed(stream, layout, *black, TIndexPixel()), layout.Palette);
-    }
-    return TBitmap(layout.Width, layout.Height,
-                   DecodeIndexed(stream, layout, kBlack, TColorPixel{layout.Palette}));
-  }
+TBitmap DecodeDirect(TStream& stream, const TLayout& layout) {
   TPixelRows<uint32_t> rows(layout, kBlack);
   DecodeRows(stream, layout, rows, TDirectRow(layout));
   return TBitmap(layout.Width, layout.Height, rows.Take());
 }
 
+// The second stage: the row decoder for the picture's compression.
+TBitmap DecodePixels(TStream& stream, const TLayout& layout) {
+  switch (layout.Compression) {
+    case kRle8:
+    case kRle4:
+      return DecodeIndexed(layout, [&](auto pixelOf, auto& rows) {
+        TRleDecoder(stream, layout.Compression == kRle4, pixelOf, rows).Run();
+      });
+    case kBitFields:
+      return DecodeDirect(stream, layout);
+    default:
+      if (layout.BitCount > 8) return DecodeDirect(stream, layout);
+      return DecodeIndexed(layout, [&](auto pixelOf, auto& rows) {
+        DecodeRows(stream, layout, rows, [&](const uint8_t* in, int64_t count, auto* out) {
+          DecodeIndexedRow(in, count, layout.BitCount, pixelOf, out);
+        });
+      });
+  }
+}
+
+// The first stage: the file header, the information header, the masks, the
+// colour table and the pixel data's length, read into one description.
+TLayout ReadLayout(TStream& stream, uint64_t maxPictureBytes) {
+  // The whole file header is read before its type is looked at, as the
+  // system reads it: a file of 1 to 13 bytes is a read error, whatever its
+  // first two bytes are.
+  const uint16_t type = stream.U16();
+  stream.Skip(kFileHeaderSize - 2);
+  if (type != kFileType) throw EInvalidGraphic();
+  const uint32_t headerSize = stream.U32();
+  TLayout layout = ReadHeader(stream, headerSize);
+  if (PictureBytes(layout) > maxPictureBytes) throw EWin32Error(ENOMEM);
+  if (layout.Compression == kRgb) SetDefaultMasks(layout);
+  if (layout.Compression == kBitFields && headerSize < kHeaderWithMasksSize) {
+    ReadMasks(stream, layout);
+  }
+  ReadColorTable(stream, layout);
+  layout.DataBytes = layout.ImageSize ? layout.ImageSize
+                                      : RowBytes(layout) * static_cast<uint32_t>(layout.Height);
+  return layout;
+}
+
 TBitmap Decode(TByteSource& source, uint64_t maxPictureBytes) {
   TStream stream(source);
   if (stream.AtEnd()) return TBitmap();
-  if (stream.U16() != kFileType) {
-    stream.Skip(kFileHeaderSize - 2);
-    throw EInvalidGraphic();
-  }
-  stream.Skip(kFileHeaderSize - 2);
-  TLayout layout = ReadHeader(stream);
-  if (PictureBytes(layout) > maxPictureBytes) throw EWin32Error(ENOMEM);
-  if (layout.Compression == kRgb) SetDefaultMasks(layout);
-  if (layout.MasksFollowHeader) ReadMasks(stream, layout);
-  ReadColorTable(stream, layout);
-  stream.Limit(layout.ImageSize ? layout.ImageSize
-                                : RowBytes(layout) * static_cast<uint32_t>(layout.Height));
+  const TLayout layout = ReadLayout(stream, maxPictureBytes);
+  stream.Limit(layout.DataBytes);
   return DecodePixels(stream, layout);
 }
 
@@ -528,6 +563,9 @@ TBitmap DecodeBmp(std::span<const uint8_t> bytes, uint64_t maxPictureBytes) {
 }
 
 TBitmap ReadBmpFile(const std::string& path) {
+  // Only a regular file has an end: a FIFO or a device could block the
+  // reading or stream without end, and opening a FIFO without O_NONBLOCK
+  // would wait for a writer before the check below could refuse it.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) throw EFOpenError(path);
   const TFileDescriptor file(fd);

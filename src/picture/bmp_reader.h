@@ -19,7 +19,8 @@ inline constexpr uint64_t kMaxPictureBytes = uint64_t{1} << 30;
 TBitmap DecodeBmp(std::span<const uint8_t> bytes, uint64_t maxPictureBytes = kMaxPictureBytes);
 
 // Reads the file, read-only and closed again before it returns, and decodes
-// it. Raises EFOpenError when it cannot be opened or read.
+// it. Raises EFOpenError when it cannot be opened or is no regular file,
+// EReadError when reading it fails, and what DecodeBmp raises.
 TBitmap ReadBmpFile(const std::string& path);
 
 }  // namespace picture
