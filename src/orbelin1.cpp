@@ -2,7 +2,9 @@
 
 #include <QFile>
 
-#include "globe/extended.h"
+#include <functional>
+
+#include "globe/wrapping.h"
 #include "globe/painter.h"
 
 TForm1* Form1 = nullptr;
@@ -52,21 +54,16 @@ void TForm1::LoadLayout() {
 }
 
 void TForm1::BindEvents() {
-  PaintBox->OnPaint = [this](QObject* sender) { PaintBoxPaint(sender); };
-  PaintBox->OnMouseDown = [this](QObject* sender, ui::TMouseButton button,
-                                 Qt::KeyboardModifiers shift, int32_t x,
-                                 int32_t y) { PaintBoxMouseDown(sender, button, shift, x, y); };
-  Button1->OnClick = [this](QObject* sender) { Button1Click(sender); };
-  for (ui::TSpinEdit* field : {SpinEdit1, SpinEdit2, SpinEdit3}) {
-    field->OnChange = [this](QObject* sender) { SpinEdit1Change(sender); };
-  }
-  OnCreate = [this](QObject* sender) { FormCreate(sender); };
-  OnClose = [this](QObject* sender, ui::TCloseAction& action) { FormClose(sender, action); };
-  OnResize = [this](QObject* sender) { FormResize(sender); };
-  OnMouseWheel = [this](QObject* sender, Qt::KeyboardModifiers shift, int32_t wheelDelta,
-                        QPoint mousePos, bool& handled) {
-    FormMouseWheel(sender, shift, wheelDelta, mousePos, handled);
-  };
+  PaintBox->OnPaint = std::bind_front(&TForm1::PaintBoxPaint, this);
+  PaintBox->OnMouseDown = std::bind_front(&TForm1::PaintBoxMouseDown, this);
+  Button1->OnClick = std::bind_front(&TForm1::Button1Click, this);
+  SpinEdit1->OnChange = std::bind_front(&TForm1::SpinEdit1Change, this);
+  SpinEdit2->OnChange = std::bind_front(&TForm1::SpinEdit1Change, this);
+  SpinEdit3->OnChange = std::bind_front(&TForm1::SpinEdit1Change, this);
+  OnCreate = std::bind_front(&TForm1::FormCreate, this);
+  OnClose = std::bind_front(&TForm1::FormClose, this);
+  OnResize = std::bind_front(&TForm1::FormResize, this);
+  OnMouseWheel = std::bind_front(&TForm1::FormMouseWheel, this);
 }
 
 void TForm1::PaintBoxPaint(QObject*) {

@@ -37,13 +37,4 @@ inline int32_t RoundToInt32(long double x) {
   return static_cast<int32_t>(static_cast<uint32_t>(nearest));
 }
 
-// Signed 32-bit sums and differences that wrap around modulo 2^32.
-inline int32_t WrappingAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-inline int32_t WrappingSub(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-
 }  // namespace globe

@@ -1,6 +1,7 @@
 #include "globe/painter.h"
 
 #include "globe/extended.h"
+#include "globe/wrapping.h"
 #include "globe/geometry.h"
 
 namespace globe {

@@ -20,7 +20,6 @@ struct TOperation {
   int32_t Y2 = 0;
   TPen Pen;
 
-  bool operator==(const TOperation&) const = default;
 };
 
 // The operation as one line of the trace, without the line end:

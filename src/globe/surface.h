@@ -21,8 +21,6 @@ struct TPen {
   int32_t Width = 1;
   TPenStyle Style = TPenStyle::psSolid;
   TPenMode Mode = TPenMode::pmCopy;
-
-  bool operator==(const TPen&) const = default;
 };
 
 // What the globe is drawn on: the six operations of the window's canvas that

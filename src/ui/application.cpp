@@ -56,7 +56,11 @@ void TApplication::KeepNoSettings() {
 TApplication::~TApplication() = default;
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
-  form->DoCreate();
+  try {
+    form->DoCreate();
+  } catch (const std::exception& error) {
+    ShowException(error);
+  }
   FMainForm = std::move(form);
 }
 

@@ -6,9 +6,9 @@
 #include <exception>
 #include <memory>
 
-namespace ui {
+#include "ui/form.h"
 
-class TForm;
+namespace ui {
 
 // The program file's name without its folder and without everything from its
 // first "." on; its first character unchanged and the rest in lower case.
@@ -23,8 +23,8 @@ class TApplication : public QApplication {
 
   QString Title() const { return FTitle; }
 
-  // Constructs the main window, runs its OnCreate and keeps it in place of
-  // any earlier one.
+  // Constructs the main window, runs its OnCreate (an error that leaves it
+  // goes to the error box) and keeps it in place of any earlier one.
   template <typename T>
   T* CreateForm();
 
@@ -53,8 +53,6 @@ class TApplication : public QApplication {
 TApplication& Application();
 
 }  // namespace ui
-
-#include "ui/form.h"
 
 template <typename T>
 T* ui::TApplication::CreateForm() {

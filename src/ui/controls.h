@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "ui/form.h"
+#include "ui/events.h"
 
 namespace ui {
 

@@ -5,7 +5,6 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
-#include "ui/application.h"
 #include "ui/frame_extents.h"
 
 namespace ui {
@@ -39,11 +38,7 @@ void TForm::SetColor(const QColor& color) {
 }
 
 void TForm::DoCreate() {
-  try {
-    if (OnCreate) OnCreate(this);
-  } catch (const std::exception& error) {
-    Application().ShowException(error);
-  }
+  if (OnCreate) OnCreate(this);
 }
 
 void TForm::SetOuterBounds(const QRect& bounds) {

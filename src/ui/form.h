@@ -5,20 +5,13 @@
 #include <QRect>
 #include <QWidget>
 
-#include <cstdint>
-#include <functional>
 #include <vector>
+
+#include "ui/events.h"
 
 namespace ui {
 
 enum class TAlign { alNone, alTop, alClient };
-// What closing does after OnClose: caNone keeps the window open.
-enum class TCloseAction { caNone, caHide };
-
-using TNotifyEvent = std::function<void(QObject* sender)>;
-using TCloseEvent = std::function<void(QObject* sender, TCloseAction& action)>;
-using TMouseWheelEvent = std::function<void(QObject* sender, Qt::KeyboardModifiers shift,
-                                            int32_t wheelDelta, QPoint mousePos, bool& handled)>;
 
 // A top-level window whose controls are placed in pixels designed for a text
 // height of 13 and aligned to its client area.
@@ -29,7 +22,7 @@ class TForm : public QWidget {
   TCloseEvent OnClose;
   TMouseWheelEvent OnMouseWheel;
 
-  // Runs OnCreate; an error that leaves it goes to the error box.
+  // Runs OnCreate.
   void DoCreate();
   // Runs OnMouseWheel for a turn of the vertical wheel over any of the
   // window's controls.

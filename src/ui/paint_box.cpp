@@ -47,9 +47,7 @@ void TPaintBox::FitImage() {
   FCanvas = std::make_unique<TCanvas>(FImage);
 }
 
-void TPaintBox::Repaint() {
-  if (window()->isVisible()) repaint();
-}
+void TPaintBox::Repaint() { repaint(); }
 
 void TPaintBox::paintEvent(QPaintEvent*) {
   FitImage();
@@ -65,7 +63,5 @@ void TPaintBox::mousePressEvent(QMouseEvent* event) {
   const QPoint position = event->position().toPoint();
   OnMouseDown(this, *button, event->modifiers(), position.x(), position.y());
 }
-
-void TPaintBox::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
 
 }  // namespace ui

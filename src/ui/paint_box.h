@@ -3,19 +3,12 @@
 #include <QImage>
 #include <QWidget>
 
-#include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "globe/raster_surface.h"
-#include "ui/form.h"
+#include "ui/events.h"
 
 namespace ui {
-
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
-
-using TMouseEvent = std::function<void(QObject* sender, TMouseButton button,
-                                       Qt::KeyboardModifiers shift, int32_t x, int32_t y)>;
 
 // The drawing surface over an image of the drawing area.
 class TCanvas : public globe::TRasterSurface {
@@ -36,13 +29,13 @@ class TPaintBox : public QWidget {
   TCanvas& Canvas();
 
   // Erases the area and paints it at once. Does nothing while its window is
-  // not shown.
+  // not shown (Qt paints no hidden widget); the second press of a double
+  // click reaches OnMouseDown as a press (Qt's default).
   void Repaint();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   void FitImage();

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "globe/extended.h"
+#include "globe/wrapping.h"
 
 namespace ui {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "ui/form.h"
+#include "ui/events.h"
 
 class QLineEdit;
 class QToolButton;

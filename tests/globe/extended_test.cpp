@@ -1,4 +1,5 @@
 #include "globe/extended.h"
+#include "globe/wrapping.h"
 
 #include <gtest/gtest.h>
 
