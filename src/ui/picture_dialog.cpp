@@ -80,6 +80,28 @@ void FitColumns(QFileDialog& dialog) {
                    &dialog, [&dialog, list] { GrowToFitColumns(dialog, list); });
 }
 
+// Selects the file-type entry. The dialog would take "*.bmp;*.ico" for one
+// pattern, so the list's model gets the entry's patterns one by one, now
+// and whenever the user picks another entry.
+void SelectEntry(QFileDialog& dialog, const QString& entry) {
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  const auto usePatterns = [model](const QString& chosen) {
+    model->setNameFilters(PatternsOf(chosen));
+  };
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, usePatterns);
+  dialog.selectNameFilter(entry);
+  usePatterns(entry);
+}
+
+// The preview goes to the right of the standard controls, all rows high:
+// the non-native dialog lays them out in a grid.
+void AddPreview(QFileDialog& dialog, const QString& helper) {
+  auto* preview = new TPicturePreview(&dialog, helper);
+  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+  grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
+  QObject::connect(&dialog, &QFileDialog::currentChanged, preview, &TPicturePreview::ShowFile);
+}
+
 }  // namespace
 
 const QStringList& TOpenPictureDialog::Filter() {
@@ -90,8 +112,7 @@ const QStringList& TOpenPictureDialog::Filter() {
   return entries;
 }
 
-bool TOpenPictureDialog::Execute() {
-  TFileDialog dialog(QApplication::activeWindow());
+void TOpenPictureDialog::SetUp(QFileDialog& dialog) const {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   // Neither the file nor its folder has to exist.
@@ -99,24 +120,17 @@ bool TOpenPictureDialog::Execute() {
   dialog.setSizeGripEnabled(true);
   dialog.setNameFilters(Filter());
   FitColumns(dialog);
-  // The dialog would take "*.bmp;*.ico" for one pattern; the model gets the
-  // entry's patterns one by one.
-  auto* model = dialog.findChild<QFileSystemModel*>();
-  const auto usePatterns = [model](const QString& entry) {
-    model->setNameFilters(PatternsOf(entry));
-  };
-  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, usePatterns);
-  const QString entry = Filter().value(FilterIndex - 1, Filter().front());
-  dialog.selectNameFilter(entry);
-  usePatterns(entry);
+  SelectEntry(dialog, Filter().value(FilterIndex - 1, Filter().front()));
   if (!FileName.isEmpty()) {
     dialog.setDirectory(QFileInfo(FileName).absolutePath());
     dialog.selectFile(FileName);
   }
-  auto* preview = new TPicturePreview(&dialog, PreviewHelper);
-  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
-  grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
-  QObject::connect(&dialog, &QFileDialog::currentChanged, preview, &TPicturePreview::ShowFile);
+  AddPreview(dialog, PreviewHelper);
+}
+
+bool TOpenPictureDialog::Execute() {
+  TFileDialog dialog(QApplication::activeWindow());
+  SetUp(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   FileName = dialog.selectedFiles().front();
   FilterIndex = static_cast<int>(Filter().indexOf(dialog.selectedNameFilter())) + 1;

@@ -5,6 +5,8 @@
 
 #include "ui/preview_helper.h"
 
+class QFileDialog;
+
 namespace ui {
 
 // The file dialog for choosing a picture, with its preview. It keeps the
@@ -25,6 +27,11 @@ class TOpenPictureDialog {
 
   // Shows the dialog; true when the user confirmed a file name.
   virtual bool Execute();
+
+ private:
+  // The dialog as this one shows it: settings, file types, the last
+  // confirmed choice and the preview.
+  void SetUp(QFileDialog& dialog) const;
 };
 
 }  // namespace ui
