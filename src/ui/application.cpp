@@ -4,20 +4,10 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QSettings>
-#include <QWheelEvent>
 
 #include "picture/errors.h"
 
 namespace ui {
-namespace {
-
-// The form whose controls include the receiver of an event.
-TForm* FormOf(QObject* receiver) {
-  auto* widget = qobject_cast<QWidget*>(receiver);
-  return widget ? dynamic_cast<TForm*>(widget->window()) : nullptr;
-}
-
-}  // namespace
 
 QString TitleFromFileName(const QString& path) {
   const QString name = QFileInfo(path).fileName();
@@ -77,10 +67,7 @@ void TApplication::ShowException(const std::exception& error) {
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
-    TForm* form = event->type() == QEvent::Wheel ? FormOf(receiver) : nullptr;
-    if (!form) return QApplication::notify(receiver, event);
-    form->MouseWheel(*static_cast<QWheelEvent*>(event));
-    return true;
+    return QApplication::notify(receiver, event);
   } catch (const std::exception& error) {
     ShowException(error);
     return false;

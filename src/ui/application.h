@@ -35,9 +35,7 @@ class TApplication : public QApplication {
   void ShowException(const std::exception& error);
 
   // Delivers one event; an error that leaves a handler is shown in the error
-  // box and the program goes on with the next event. None of a form's
-  // controls takes the wheel: a wheel event over any of them goes straight
-  // to the form, once.
+  // box and the program goes on with the next event.
   bool notify(QObject* receiver, QEvent* event) override;
 
  private:

@@ -109,6 +109,11 @@ void TForm::closeEvent(QCloseEvent* event) {
   event->setAccepted(action != TCloseAction::caNone);
 }
 
+void TForm::wheelEvent(QWheelEvent* event) {
+  MouseWheel(*event);
+  event->accept();
+}
+
 void TForm::MouseWheel(const QWheelEvent& event) {
   // With Alt held, Qt hands the vertical wheel over as a horizontal one;
   // modifier keys make no difference here.

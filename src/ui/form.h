@@ -24,9 +24,6 @@ class TForm : public QWidget {
 
   // Runs OnCreate.
   void DoCreate();
-  // Runs OnMouseWheel for a turn of the vertical wheel over any of the
-  // window's controls.
-  void MouseWheel(const QWheelEvent& event);
 
   // Before the window first shows, fits its client area to the frame that
   // the window manager will add.
@@ -48,6 +45,9 @@ class TForm : public QWidget {
   void ScaleLayout();
 
   void resizeEvent(QResizeEvent* event) override;
+  // None of the controls takes the wheel, so a turn over any of them comes
+  // here, once.
+  void wheelEvent(QWheelEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -59,6 +59,8 @@ class TForm : public QWidget {
   // Fits the aligned controls to the client area: the top ones along the
   // top at their own height, the client one in what is left.
   void AlignControls();
+  // Runs OnMouseWheel for a turn of the vertical wheel.
+  void MouseWheel(const QWheelEvent& event);
   void FitOuterSize();
 
   QRect FOuterBounds;

@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-#include <QWheelEvent>
+#include <qpa/qwindowsysteminterface.h>
 #include <QAccessible>
 #include <QToolButton>
 
@@ -39,14 +39,18 @@ class Form1Test : public testing::Test {
 
   static QLineEdit* EditOf(ui::TSpinEdit* field) { return field->findChild<QLineEdit*>(); }
 
-  // A turn of the vertical wheel as Qt hands it over: with Alt held, as a
-  // turn of the horizontal one.
-  void Wheel(int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const QPoint inside = FForm.PaintBox->geometry().center();
+  // A turn of the vertical wheel over the middle of a control, as the window
+  // system hands it over; with Alt held, X11 gives Qt a turn of the
+  // horizontal one.
+  void Wheel(int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             QWidget* over = nullptr) {
+    if (!over) over = FForm.PaintBox;
+    const QPoint inside = over->mapTo(&FForm, over->rect().center());
     const QPoint angleDelta = modifiers & Qt::AltModifier ? QPoint(delta, 0) : QPoint(0, delta);
-    QWheelEvent event(inside, FForm.mapToGlobal(inside), QPoint(), angleDelta, Qt::NoButton,
-                      modifiers, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(FForm.PaintBox, &event);
+    QWindowSystemInterface::handleWheelEvent(FForm.windowHandle(), inside,
+                                             FForm.mapToGlobal(inside), QPoint(), angleDelta,
+                                             modifiers);
+    QWindowSystemInterface::flushWindowSystemEvents();
   }
 
   // What the painter draws for the window's view state, on black.
@@ -220,9 +224,7 @@ TEST_F(Form1Test, TheWheelReachesTheWindowOnceOverAnyControl) {
     SCOPED_TRACE(over->metaObject()->className());
     FForm.SpinEdit1->Step(1);
     FPaints = 0;
-    QWheelEvent event(QPointF(2, 2), over->mapToGlobal(QPointF(2, 2)), QPoint(), QPoint(0, -120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(over, &event);
+    Wheel(-120, Qt::NoModifier, over);
     EXPECT_EQ(FForm.Radius(), 207);
     EXPECT_EQ(FPaints, 1);
     EXPECT_EQ(FForm.SpinEdit3->Text(), "219");
