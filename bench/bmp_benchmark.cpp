@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "picture/bmp_reader.h"
-#include "picture/bmp_writer.h"
+#include "support/bmp_writer.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "picture/bmp_writer.h"
+#include "support/bmp_writer.h"
 #include "support/metafile_writer.h"
 #include "ui/picture_preview.h"
 #include "ui/preview_helper.h"
@@ -31,9 +31,7 @@ QString TempPath(const char* name) {
 }
 
 QString Write(const char* name, const std::vector<uint8_t>& bytes) {
-  const QString path = TempPath(name);
-  picture::testing::WriteFile(path.toStdString(), bytes);
-  return path;
+  return QString::fromStdString(picture::testing::WriteTempFile(name, bytes));
 }
 
 QString Bitmap() {

@@ -5,20 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "picture/bmp_writer.h"
+#include "support/bmp_writer.h"
 
 using picture::testing::PaddedRows;
+using picture::testing::Rle;
 using picture::testing::TBmpFields;
 using picture::testing::WriteBmp;
 
 namespace {
 
 const std::vector<uint32_t> kPalette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
-
-TBmpFields Rle(TBmpFields fields) {
-  fields.ImageSize = static_cast<uint32_t>(fields.PixelData.size());
-  return fields;
-}
 
 }  // namespace
 

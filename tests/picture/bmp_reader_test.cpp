@@ -7,22 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "bmp_writer.h"
 #include "picture/errors.h"
+#include "support/bmp_writer.h"
 
 namespace picture {
 namespace {
 
 using testing::PaddedRows;
+using testing::Rle;
 using testing::TBmpFields;
 using testing::WriteBmp;
-
-// Writes bytes to a file in the test's temporary folder and returns its path.
-std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-  const std::string path = ::testing::TempDir() + name;
-  testing::WriteFile(path, bytes);
-  return path;
-}
+using testing::WriteTempFile;
 
 constexpr uint32_t R = 0xFFFF0000, G = 0xFF00FF00, B = 0xFF0000FF;
 constexpr uint32_t W = 0xFFFFFFFF, K = 0xFF000000, Y = 0xFF808080;
@@ -37,13 +32,6 @@ std::vector<uint32_t> FullTable(size_t entries) {
   std::vector<uint32_t> table = kPalette;
   table.resize(entries);
   return table;
-}
-
-// Run-length coded data states its length in the header, as encoders write
-// it; without it the length would be that of uncompressed rows.
-TBmpFields Rle(TBmpFields fields) {
-  fields.ImageSize = static_cast<uint32_t>(fields.PixelData.size());
-  return fields;
 }
 
 struct TVariant {

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "picture/bmp_writer.h"
+#include "support/bmp_writer.h"
 #include "support/metafile_writer.h"
 #include "ui/picture_preview.h"
 #include "ui/preview_helper.h"
@@ -25,10 +25,8 @@ using preview::testing::WriteWmf;
 const QString kHelper = ORBELIN_PREVIEW;
 constexpr int kGraceMs = 2000;
 
-QString Write(const QString& name, const std::vector<uint8_t>& bytes) {
-  const QString path = QString::fromStdString(::testing::TempDir()) + name;
-  picture::testing::WriteFile(path.toStdString(), bytes);
-  return path;
+QString Write(const char* name, const std::vector<uint8_t>& bytes) {
+  return QString::fromStdString(picture::testing::WriteTempFile(name, bytes));
 }
 
 struct TAnswer {

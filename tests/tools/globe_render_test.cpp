@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/bmp_writer.h"
+#include "support/bmp_writer.h"
 
 namespace {
 
@@ -64,6 +64,15 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream stream(text);
   for (std::string line; std::getline(stream, line);) lines.push_back(line);
   return lines;
+}
+
+// A 2 x 2 bitmap file, all red.
+std::string RedBitmap() {
+  return picture::testing::WriteTempFile(
+      "red.bmp", picture::testing::WriteBmp({.Width = 2,
+                                             .Height = 2,
+                                             .PixelData = {0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0, 0,
+                                                           0xFF, 0, 0, 0xFF, 0, 0}}));
 }
 
 TEST(GlobeRender, TracesTheStartView) {
@@ -129,11 +138,7 @@ TEST(GlobeRender, WritesTheStartViewAsPng) {
 }
 
 TEST(GlobeRender, PaintsOverABackgroundPicture) {
-  const std::string background = testing::TempDir() + "red.bmp";
-  picture::testing::WriteFile(
-      background, picture::testing::WriteBmp(
-                      {.Width = 2, .Height = 2, .PixelData = {0, 0, 0xFF, 0, 0, 0xFF, 0, 0,
-                                                              0, 0, 0xFF, 0, 0, 0xFF, 0, 0}}));
+  const std::string background = RedBitmap();
   const std::string path = testing::TempDir() + "over-red.png";
   const TRun run = Render({"--background", background, "-o", path});
   ASSERT_EQ(run.Status, 0) << run.Err;
@@ -146,8 +151,8 @@ TEST(GlobeRender, PaintsOverABackgroundPicture) {
 
 TEST(GlobeRender, ShowsABackgroundThatCannotBeReadAsTheErrorBoxWould) {
   const std::string missing = testing::TempDir() + "missing.bmp";
-  const std::string shortFile = testing::TempDir() + "five-bytes.bmp";
-  picture::testing::WriteFile(shortFile, {'B', 'M', 0, 0, 0});
+  const std::string shortFile =
+      picture::testing::WriteTempFile("five-bytes.bmp", {'B', 'M', 0, 0, 0});
   const struct {
     std::string Path;
     std::string Text;
@@ -211,11 +216,7 @@ int LitWithoutNeighbour(const QImage& from, const QImage& to) {
 }
 
 TEST(GlobeRender, WritesTheSamePaintAsSvg) {
-  const std::string background = testing::TempDir() + "red.bmp";
-  picture::testing::WriteFile(
-      background, picture::testing::WriteBmp(
-                      {.Width = 2, .Height = 2, .PixelData = {0, 0, 0xFF, 0, 0, 0xFF, 0, 0,
-                                                              0, 0, 0xFF, 0, 0, 0xFF, 0, 0}}));
+  const std::string background = RedBitmap();
   const std::vector<std::string> view = {"--alfa", "30", "--beta", "45", "--background",
                                          background};
   const std::string svgPath = testing::TempDir() + "view.svg";

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "ui/controls.h"
+#include "ui/modal.h"
 
 namespace ui {
 namespace {
@@ -36,11 +37,10 @@ struct TShownBox {
   bool OkButton = false;
 };
 
-// Waits for the modal error box, notes what it shows and presses its button.
+// Waits for the modal error box, notes what it shows and closes it.
 void AnswerErrorBox(TShownBox& shown) {
-  QTimer::singleShot(0, [&shown] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return AnswerErrorBox(shown);
+  testsupport::WhenModalShows([&shown](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
     shown = {box->windowTitle(), box->text(), box->icon(), box->buttons().size(),
              box->button(QMessageBox::Ok) != nullptr};
     box->button(QMessageBox::Ok)->click();

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-#include <qpa/qwindowsysteminterface.h>
-#include <QAccessible>
 #include <QToolButton>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <memory>
 #include <optional>
@@ -17,8 +17,9 @@
 #include <vector>
 
 #include "globe/painter.h"
-#include "picture/bmp_writer.h"
+#include "support/bmp_writer.h"
 #include "ui/application.h"
+#include "ui/modal.h"
 
 namespace {
 
@@ -317,9 +318,7 @@ class Button1ClickTest : public Form1Test {
   }
 
   static QString Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = testing::TempDir() + name;
-    picture::testing::WriteFile(path, bytes);
-    return QString::fromStdString(path);
+    return QString::fromStdString(picture::testing::WriteTempFile(name, bytes));
   }
 
   // A 2 x 2 picture: red over blue.
@@ -333,24 +332,24 @@ class Button1ClickTest : public Form1Test {
       2, 2, {0xFFFF0000u, 0xFFFF0000u, 0xFF0000FFu, 0xFF0000FFu}};
 };
 
-TEST_F(Button1ClickTest, AConfirmedBitmapIsDrawnUnderTheGlobe) {
-  OpenPicture(FRedOverBlue);
-  EXPECT_EQ(FPaints, 1);
-  EXPECT_EQ(Painted(), ExpectedPaint(FRedOverBlueBitmap));
-}
-
-TEST_F(Button1ClickTest, ACancelledDialogOnlyRepaints) {
-  OpenPicture(FRedOverBlue);
-  OpenPicture(std::nullopt);
-  EXPECT_EQ(FPaints, 1);
-  EXPECT_EQ(Painted(), ExpectedPaint(FRedOverBlueBitmap));
-}
-
-TEST_F(Button1ClickTest, AZeroByteFileRemovesThePicture) {
-  OpenPicture(FRedOverBlue);
-  OpenPicture(Write("empty.bmp", {}));
-  EXPECT_EQ(FPaints, 1);
-  EXPECT_EQ(Painted(), ExpectedPaint());
+TEST_F(Button1ClickTest, RepaintsOnceWithWhatTheDialogGave) {
+  const picture::TBitmap empty;
+  const struct {
+    const char* name;
+    std::optional<QString> answer;
+    const picture::TBitmap& shown;
+  } cases[] = {
+      {"a confirmed bitmap is drawn under the globe", FRedOverBlue, FRedOverBlueBitmap},
+      {"a cancelled dialog only repaints", std::nullopt, FRedOverBlueBitmap},
+      {"a zero-byte file removes the picture", Write("empty.bmp", {}), empty},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenPicture(FRedOverBlue);
+    OpenPicture(c.answer);
+    EXPECT_EQ(FPaints, 1);
+    EXPECT_EQ(Painted(), ExpectedPaint(c.shown));
+  }
 }
 
 TEST_F(Button1ClickTest, AFileThatCannotBeReadIsShownInTheErrorBoxAndThePictureStays) {
@@ -370,12 +369,10 @@ TEST_F(Button1ClickTest, AFileThatCannotBeReadIsShownInTheErrorBoxAndThePictureS
     SCOPED_TRACE(c.name);
     QString caption;
     QString text;
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      ASSERT_NE(box, nullptr);
+    testsupport::WhenModalShows([&](QWidget* box) {
       caption = box->windowTitle();
-      text = box->text();
-      box->accept();
+      text = qobject_cast<QMessageBox*>(box)->text();
+      box->close();
     });
     OpenPicture(c.path);
     EXPECT_EQ(caption, ui::Application().Title());

@@ -7,18 +7,19 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QTreeView>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
+#include <QTreeView>
 
-#include <functional>
 #include <string>
 
-#include "picture/bmp_writer.h"
+#include "support/bmp_writer.h"
+#include "ui/modal.h"
 
 namespace ui {
 namespace {
+
+using testsupport::WhenModalShows;
 
 using picture::testing::PaddedRows;
 using picture::testing::WriteBmp;
@@ -35,14 +36,6 @@ QString WriteBitmap(const QString& name) {
   return path;
 }
 
-// Runs an action on the modal window once it shows.
-void WhenModalShows(std::function<void(QWidget*)> action) {
-  QTimer::singleShot(0, [action] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return WhenModalShows(action);
-    action(modal);
-  });
-}
 
 TEST(TOpenPictureDialog, OffersTheFiveFileTypesAndRemembersTheConfirmedChoice) {
   const QString file = WriteBitmap("chosen.bmp");
@@ -113,6 +106,7 @@ QStringList Listed(QFileDialog* files) {
 
 TEST(TOpenPictureDialog, ATypedWildcardPatternFiltersTheListAndTheDialogStaysOpen) {
   const QString folder = TempPath("patterns");
+  QDir(folder).removeRecursively();
   ASSERT_TRUE(QDir().mkpath(folder));
   for (const char* name : {"globe.bmp", "globe.dat", "picture.bmp", "notes.txt"}) {
     picture::testing::WriteFile((folder + "/" + name).toStdString(), {'B', 'M'});
@@ -148,6 +142,7 @@ TEST(TOpenPictureDialog, ATypedWildcardPatternFiltersTheListAndTheDialogStaysOpe
 
 TEST(TOpenPictureDialog, TheListsColumnsReadWholeAndTheNamesTakeWhatTheDialogGains) {
   const QString folder = TempPath("columns");
+  QDir(folder).removeRecursively();
   ASSERT_TRUE(QDir().mkpath(folder));
   picture::testing::WriteFile((folder + "/globe.bmp").toStdString(), {'B', 'M'});
   TOpenPictureDialog dialog;
@@ -155,7 +150,7 @@ TEST(TOpenPictureDialog, TheListsColumnsReadWholeAndTheNamesTakeWhatTheDialogGai
   WhenModalShows([&](QWidget* modal) {
     auto* list = modal->findChild<QTreeView*>("treeView");
     QHeaderView* header = list->header();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == 1; }));
     QTest::qWait(50);
     for (int column = 0; column < header->count(); ++column) {
       const QString text = list->model()->index(0, column, list->rootIndex()).data().toString();

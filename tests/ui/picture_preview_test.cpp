@@ -5,13 +5,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileDialog>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
+#include <string>
+#include <vector>
 
+#include "support/bmp_writer.h"
+#include "ui/modal.h"
 #include "ui/picture_dialog.h"
 
 namespace ui {
@@ -20,13 +21,9 @@ namespace {
 const QString kSubstitute = SUBSTITUTE_PREVIEW_HELPER;
 
 // A picture file whose content tells the substitute helper how to behave.
-QString FileThatMakesTheHelper(const char* behaviour) {
-  const QString path =
-      QString::fromStdString(::testing::TempDir()) + "preview-" + behaviour + ".bmp";
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(behaviour);
-  return path;
+QString FileThatMakesTheHelper(const std::string& behaviour) {
+  return QString::fromStdString(picture::testing::WriteTempFile(
+      "preview-" + behaviour + ".bmp", std::vector<uint8_t>(behaviour.begin(), behaviour.end())));
 }
 
 // How many live processes have the argument on their command line (a
@@ -96,14 +93,11 @@ TEST(TPicturePreview, OpensTheModalPreviewWindowThatEscCloses) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return preview.CanOpen(); }, kGraceMs));
   QString title;
   QSize size;
-  std::function<void()> look = [&] {
-    QWidget* window = QApplication::activeModalWidget();
-    if (!window) return QTimer::singleShot(10, look);
+  testsupport::WhenModalShows([&](QWidget* window) {
     title = window->windowTitle();
     size = window->size();
     QTest::keyClick(window, Qt::Key_Escape);
-  };
-  QTimer::singleShot(0, look);
+  });
   preview.OpenPreviewWindow();
   EXPECT_EQ(title, "Preview");
   EXPECT_GE(size.width(), 320) << "wide enough for its title, though the picture is 2 x 1";
@@ -114,14 +108,12 @@ TEST(TOpenPictureDialog, AnswersKeysWhileAHelperHangsAndLeavesNoHelperBehind) {
   dialog.PreviewHelper = kSubstitute;
   const QString hang = FileThatMakesTheHelper("hang");
   bool helperRan = false;
-  std::function<void()> selectThenEscape = [&] {
-    auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!files) return QTimer::singleShot(10, selectThenEscape);
+  testsupport::WhenModalShows([&](QWidget* modal) {
+    auto* files = qobject_cast<QFileDialog*>(modal);
     emit files->currentChanged(hang);
     helperRan = QTest::qWaitFor([&] { return ProcessesWith(hang) == 1; }, kGraceMs);
     QTest::keyClick(files, Qt::Key_Escape);
-  };
-  QTimer::singleShot(0, selectThenEscape);
+  });
   QElapsedTimer clock;
   clock.start();
   EXPECT_FALSE(dialog.Execute());

@@ -1,5 +1,6 @@
-#include "bmp_writer.h"
+#include "support/bmp_writer.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace picture::testing {
@@ -92,10 +93,21 @@ std::vector<uint8_t> PaddedRows(const std::vector<std::vector<uint8_t>>& rows) {
   return bytes;
 }
 
+TBmpFields Rle(TBmpFields fields) {
+  fields.ImageSize = static_cast<uint32_t>(fields.PixelData.size());
+  return fields;
+}
+
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  WriteFile(path, bytes);
+  return path;
 }
 
 }  // namespace picture::testing

@@ -34,7 +34,14 @@ std::vector<uint8_t> WriteBmp(const TBmpFields& fields);
 // Rows of pixel bytes, each padded with zeros to a multiple of four bytes.
 std::vector<uint8_t> PaddedRows(const std::vector<std::vector<uint8_t>>& rows);
 
+// Run-length coded data states its length in the header, as encoders write
+// it; without it the length would be that of uncompressed rows.
+TBmpFields Rle(TBmpFields fields);
+
 // Writes bytes to a file.
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Writes bytes to a file of that name in the temporary folder; its path.
+std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes);
 
 }  // namespace picture::testing
