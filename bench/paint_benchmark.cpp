@@ -24,8 +24,8 @@ globe::TPaintInputs View(const picture::TBitmap& background, int32_t centerX, in
           .Alfa = alfa,
           .Beta = beta,
           .Background = background,
-          .GridPen = {.Color = globe::clGray},
-          .OutlinePen = {.Color = globe::clNavy}};
+          .GridPen = globe::kGridPen,
+          .OutlinePen = globe::kOutlinePen};
 }
 
 void RecordStartView(benchmark::State& state) {

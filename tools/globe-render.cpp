@@ -143,8 +143,8 @@ globe::TPaintInputs ViewOf(const TOptions& options, const picture::TBitmap& back
           .Alfa = options.Alfa.value_or(0),
           .Beta = options.Beta.value_or(0),
           .Background = background,
-          .GridPen = {.Color = globe::clGray},
-          .OutlinePen = {.Color = globe::clNavy, .Width = 1}};
+          .GridPen = globe::kGridPen,
+          .OutlinePen = globe::kOutlinePen};
 }
 
 std::vector<globe::TOperation> Record(const globe::TPaintInputs& view) {

@@ -20,6 +20,11 @@ struct TPaintInputs {
   TPen OutlinePen;
 };
 
+// The pens of the main window: the gray grid and the navy outline, one
+// pixel wide.
+inline constexpr TPen kGridPen{.Color = clGray};
+inline constexpr TPen kOutlinePen{.Color = clNavy, .Width = 1};
+
 // Draws the background picture, the 17 parallels and 18 meridian circles with
 // the far side left out, and the outline circle. Expects a surface already
 // filled with the background colour; never clears it.

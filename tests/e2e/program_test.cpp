@@ -213,8 +213,8 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
                                 .Radius = radius,
                                 .Alfa = alfa,
                                 .Background = empty,
-                                .GridPen = {.Color = globe::clGray},
-                                .OutlinePen = {.Color = globe::clNavy}});
+                                .GridPen = globe::kGridPen,
+                                .OutlinePen = globe::kOutlinePen});
     for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
     return pixels;
   }

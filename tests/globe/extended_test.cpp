@@ -11,7 +11,7 @@ namespace globe {
 namespace {
 
 TEST(Extended, PiIsTheNearestExtendedReal) {
-  EXPECT_EQ(static_cast<uint64_t>(std::ldexp(kPi, 62)), 0xC90FDAA22168C235u);
+  EXPECT_EQ(kPi, std::numbers::pi_v<long double>);
 }
 
 TEST(Extended, SineAndCosineOfKeyAngles) {

@@ -36,8 +36,8 @@ std::vector<TOperation> Paint(const TView& view) {
                        .Alfa = view.Alfa,
                        .Beta = view.Beta,
                        .Background = background,
-                       .GridPen = {.Color = clGray},
-                       .OutlinePen = {.Color = clNavy}});
+                       .GridPen = kGridPen,
+                       .OutlinePen = kOutlinePen});
   return surface.Operations();
 }
 

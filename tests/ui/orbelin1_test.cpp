@@ -65,8 +65,8 @@ class Form1Test : public testing::Test {
                                .Alfa = FForm.SpinEdit1->Value(),
                                .Beta = FForm.SpinEdit2->Value(),
                                .Background = background,
-                               .GridPen = {.Color = globe::clGray},
-                               .OutlinePen = {.Color = globe::clNavy}});
+                               .GridPen = globe::kGridPen,
+                               .OutlinePen = globe::kOutlinePen});
     return image;
   }
 

@@ -296,6 +296,12 @@ TEST_F(SpinEditTest, OnChangeRunsOncePerChangeOfTheText) {
   Edit()->selectAll();
   QTest::keyClick(Edit(), Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(FChanges, 7) << "paste over a selection";
+  QGuiApplication::clipboard()->setText("7");
+  FField->SetText("7");
+  FChanges = 0;
+  Edit()->selectAll();
+  QTest::keyClick(Edit(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(FChanges, 0) << "pasting 7 over a selected 7 is no change";
 }
 
 TEST_F(SpinEditTest, FocusByTabSelectsAllAndByClickDoesNot) {
@@ -319,12 +325,20 @@ TEST_F(SpinEditTest, FocusByTabSelectsAllAndByClickDoesNot) {
 }
 
 TEST_F(SpinEditTest, LeavingTheFieldKeepsItsText) {
-  QLineEdit other;
-  other.show();
-  FField->SetText("-");
-  other.setFocus();
-  EXPECT_EQ(FField->Text(), "-");
-  EXPECT_EQ(FField->Value(), 0);
+  QWidget window;
+  TSpinEdit field(&window);
+  QLineEdit after(&window);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  auto* edit = field.findChild<QLineEdit*>();
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClicks(edit, "-");
+  QTest::keyClick(edit, Qt::Key_Tab);
+  ASSERT_TRUE(after.hasFocus()) << "the focus has left the field";
+  EXPECT_EQ(field.Text(), "-");
+  EXPECT_EQ(field.Value(), 0);
 }
 
 }  // namespace
