@@ -254,20 +254,27 @@ TEST(LoadFromFile, AMissingFileOrAFolderCannotBeOpened) {
   }
 }
 
-TEST(LoadFromFile, AZeroByteFileEmptiesThePicture) {
-  TBitmap picture;
-  picture.LoadFromFile(
-      WriteTempFile("good.bmp", WriteBmp({.PixelData = PaddedRows({{1, 2, 3}, {4, 5, 6}})})));
-  ASSERT_FALSE(picture.Empty());
-  picture.LoadFromFile(WriteTempFile("empty.bmp", {}));
-  EXPECT_TRUE(picture.Empty());
-}
-
-TEST(LoadFromFile, ReadsByContentWhateverTheName) {
-  TBitmap picture;
-  picture.LoadFromFile(
-      WriteTempFile("picture.txt", WriteBmp({.PixelData = PaddedRows({{1, 2, 3}, {4, 5, 6}})})));
-  EXPECT_EQ(picture.Width(), 3);
+TEST(LoadFromFile, ReplacesThePictureWithTheFilesByItsContent) {
+  const struct {
+    const char* name;
+    const char* file;
+    std::vector<uint8_t> bytes;
+    int32_t width;  // 0: empty
+  } cases[] = {
+      {"a zero-byte file empties the picture", "empty.bmp", {}, 0},
+      {"a bitmap named as something else", "picture.txt",
+       WriteBmp({.Width = 2, .Height = 1, .PixelData = PaddedRows({{1, 2, 3, 4, 5, 6}})}), 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap picture;
+    picture.LoadFromFile(
+        WriteTempFile("good.bmp", WriteBmp({.PixelData = PaddedRows({{1, 2, 3}, {4, 5, 6}})})));
+    ASSERT_EQ(picture.Width(), 3);
+    picture.LoadFromFile(WriteTempFile(c.file, c.bytes));
+    EXPECT_EQ(picture.Width(), c.width);
+    EXPECT_EQ(picture.Empty(), c.width == 0);
+  }
 }
 
 }  // namespace

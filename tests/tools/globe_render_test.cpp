@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/bmp_writer.h"
@@ -75,36 +76,38 @@ std::string RedBitmap() {
                                                            0xFF, 0, 0, 0xFF, 0, 0}}));
 }
 
-TEST(GlobeRender, TracesTheStartView) {
-  const TRun run = Render({"--trace"});
-  ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(run.Err, "");
-  const std::vector<std::string> lines = Lines(run.Out);
-  ASSERT_EQ(lines.size(), 12640u);
-  EXPECT_EQ(lines[0], "Draw 0 0");
-  EXPECT_EQ(lines[1], "Pen 808080 1");
-  EXPECT_EQ(lines[2], "Brush clear");
-  EXPECT_EQ(lines[3], "MoveTo 282 40");  // radius 219 about (282, 256)
-  EXPECT_EQ(lines[12638], "Pen 800000 1");
-  EXPECT_EQ(lines[12639], "Ellipse 63 37 501 475");
-  EXPECT_EQ(run.Out.back(), '\n');
-}
-
-TEST(GlobeRender, TracesAGivenView) {
-  const TRun run = Render({"--size", "400x300", "--alfa", "30", "--beta", "45", "--radius", "100",
-                           "--center", "200,150", "--trace"});
-  ASSERT_EQ(run.Status, 0) << run.Err;
-  const std::vector<std::string> lines = Lines(run.Out);
-  ASSERT_EQ(lines.size(), 12640u);
-  EXPECT_EQ(lines[3], "MoveTo 245 73");
-  EXPECT_EQ(lines[4], "LineTo 246 73");
-  EXPECT_EQ(lines.back(), "Ellipse 100 50 300 250");
-}
-
-TEST(GlobeRender, SizeSetsTheStartRadiusAndCentre) {
-  const TRun run = Render({"--size", "101x70", "--center", "-5,7", "--trace"});
-  ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(Lines(run.Out).back(), "Ellipse -35 -23 25 37");  // radius (3 * 70) div 7 = 30
+TEST(GlobeRender, TracesTheViewItIsGiven) {
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::pair<size_t, std::string>> lines;  // index and text
+  } cases[] = {
+      {"the start view: radius 219 about (282, 256)",
+       {"--trace"},
+       {{0, "Draw 0 0"},
+        {1, "Pen 808080 1"},
+        {2, "Brush clear"},
+        {3, "MoveTo 282 40"},
+        {12638, "Pen 800000 1"},
+        {12639, "Ellipse 63 37 501 475"}}},
+      {"a given view",
+       {"--size", "400x300", "--alfa", "30", "--beta", "45", "--radius", "100", "--center",
+        "200,150", "--trace"},
+       {{3, "MoveTo 245 73"}, {4, "LineTo 246 73"}, {12639, "Ellipse 100 50 300 250"}}},
+      {"the size sets the start radius, (3 * 70) div 7 = 30",
+       {"--size", "101x70", "--center", "-5,7", "--trace"},
+       {{12639, "Ellipse -35 -23 25 37"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TRun run = Render(c.arguments);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out.back(), '\n');
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 12640u);
+    for (const auto& [index, text] : c.lines) EXPECT_EQ(lines[index], text) << "line " << index;
+  }
 }
 
 TEST(GlobeRender, WritesTheStartViewAsPng) {
