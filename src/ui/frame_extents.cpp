@@ -5,7 +5,9 @@
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 // Xlib's macros (None, Bool, Status) come last, after every other header.
 #include <X11/Xatom.h>
@@ -17,43 +19,40 @@ namespace {
 // How long a window manager that says it answers may take to answer.
 constexpr int kAnswerMs = 500;
 
-bool Supports(Display* display, Atom request) {
-  Atom type = 0;
+// Up to count 32-bit items of a window's property; none when it is missing
+// or of another type.
+std::vector<long> Property(Display* display, Window window, const char* name, Atom type,
+                           long count) {
+  Atom actualType = 0;
   int format = 0;
-  unsigned long count = 0;
+  unsigned long items = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
-  if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM,
-                         &type, &format, &count, &after, &data) != Success || !data) {
-    return false;
+  std::vector<long> values;
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, count, False,
+                         type, &actualType, &format, &items, &after, &data) == Success &&
+      data && format == 32) {
+    const auto* longs = reinterpret_cast<const long*>(data);
+    values.assign(longs, longs + items);
   }
-  const auto* atoms = reinterpret_cast<const Atom*>(data);
-  bool found = false;
-  for (unsigned long i = 0; i < count && format == 32; ++i) found = found || atoms[i] == request;
-  XFree(data);
-  return found;
+  if (data) XFree(data);
+  return values;
+}
+
+bool Supports(Display* display, Atom request) {
+  const std::vector<long> supported =
+      Property(display, DefaultRootWindow(display), "_NET_SUPPORTED", XA_ATOM, 4096);
+  return std::find(supported.begin(), supported.end(), static_cast<long>(request)) !=
+         supported.end();
 }
 
 std::optional<QMargins> FrameExtents(Display* display, Window window) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-  if (XGetWindowProperty(display, window, extents, 0, 4, False, XA_CARDINAL, &type, &format,
-                         &count, &after, &data) != Success || !data) {
-    return std::nullopt;
-  }
-  std::optional<QMargins> margins;
-  if (format == 32 && count == 4) {
-    const auto* values = reinterpret_cast<const long*>(data);  // left, right, top, bottom
-    margins = QMargins(static_cast<int>(values[0]), static_cast<int>(values[2]),
-                       static_cast<int>(values[1]), static_cast<int>(values[3]));
-  }
-  XFree(data);
-  return margins;
+  const std::vector<long> extents =
+      Property(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+  if (extents.size() != 4) return std::nullopt;
+  // left, right, top, bottom
+  return QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]),
+                  static_cast<int>(extents[1]), static_cast<int>(extents[3]));
 }
 
 void SendRequest(Display* display, Window window, Atom request) {
