@@ -247,37 +247,50 @@ QByteArray MetafileAsSvg(wmfAPI* api, wmfD_Rect box, QSize shown) {
   return QByteArray(svg, static_cast<qsizetype>(length));
 }
 
-// A placeable metafile is measured by its bounding box, margins included;
-// another by what it draws.
+// What a metafile shows: its size at 96 pixels per inch, and the box, in
+// points, that is stretched over it.
+struct TMetafileFrame {
+  QSize Size;
+  wmfD_Rect Box;
+};
+
+// A placeable metafile is measured by its bounding box, margins included.
+std::optional<TMetafileFrame> PlaceableFrame(const TPlaceableHeader& placeable) {
+  const QRect& units = placeable.Box;
+  const auto width =
+      MulDiv(int64_t{units.right()} - units.left(), kPixelsPerInch, placeable.UnitsPerInch);
+  const auto height =
+      MulDiv(int64_t{units.bottom()} - units.top(), kPixelsPerInch, placeable.UnitsPerInch);
+  if (!width || !height) return std::nullopt;
+  const double pointsPerUnit = double{kPointsPerInch} / placeable.UnitsPerInch;
+  const auto points = [pointsPerUnit](int units) {
+    return static_cast<float>(units * pointsPerUnit);
+  };
+  return TMetafileFrame{QSize(*width, *height),
+                        {{points(units.left()), points(units.top())},
+                         {points(units.right()), points(units.bottom())}}};
+}
+
+// Another metafile is measured by what it draws.
+std::optional<TMetafileFrame> DrawnFrame(wmfAPI* api, wmfD_Rect drawn) {
+  unsigned int width = 0;
+  unsigned int height = 0;
+  wmf_display_size(api, &width, &height, kPixelsPerInch, kPixelsPerInch);
+  const QSize size(static_cast<int>(width), static_cast<int>(height));
+  if (size.isEmpty()) return std::nullopt;
+  return TMetafileFrame{size, drawn};
+}
+
 TPreview PlayMetafile(wmfAPI* api, const QByteArray& contents, QSize bound) {
   wmfD_Rect drawn{};
   if (wmf_scan(api, 0, &drawn) != wmf_E_None) return {};
-  wmfD_Rect box = drawn;
-  QSize size;
-  if (const auto placeable = ReadPlaceableHeader(contents)) {
-    const QRect& units = placeable->Box;
-    const auto width = MulDiv(int64_t{units.right()} - units.left(), kPixelsPerInch,
-                              placeable->UnitsPerInch);
-    const auto height = MulDiv(int64_t{units.bottom()} - units.top(), kPixelsPerInch,
-                               placeable->UnitsPerInch);
-    if (!width || !height) return {};
-    size = QSize(*width, *height);
-    const double pointsPerUnit = double{kPointsPerInch} / placeable->UnitsPerInch;
-    box = {{static_cast<float>(units.left() * pointsPerUnit),
-            static_cast<float>(units.top() * pointsPerUnit)},
-           {static_cast<float>(units.right() * pointsPerUnit),
-            static_cast<float>(units.bottom() * pointsPerUnit)}};
-  } else {
-    unsigned int width = 0;
-    unsigned int height = 0;
-    wmf_display_size(api, &width, &height, kPixelsPerInch, kPixelsPerInch);
-    size = QSize(static_cast<int>(width), static_cast<int>(height));
-    if (size.isEmpty()) return {};
-  }
-  const QSize shown = FitWithin(size, bound);
-  QSvgRenderer renderer(MetafileAsSvg(api, box, shown));
+  const auto placeable = ReadPlaceableHeader(contents);
+  const auto frame = placeable ? PlaceableFrame(*placeable) : DrawnFrame(api, drawn);
+  if (!frame) return {};
+  const QSize shown = FitWithin(frame->Size, bound);
+  QSvgRenderer renderer(MetafileAsSvg(api, frame->Box, shown));
   if (!renderer.isValid()) return {};
-  return {size, Render(renderer, shown)};
+  return {frame->Size, Render(renderer, shown)};
 }
 
 TPreview ReadMetafile(const QString& path, QSize bound) {
