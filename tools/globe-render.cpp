@@ -4,16 +4,19 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <iterator>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "globe/painter.h"
@@ -94,14 +97,18 @@ void ParseSize(std::string_view text, TOptions& options) {
   options.Height = height;
 }
 
+// The options that take no value.
+constexpr std::pair<std::string_view, bool TOptions::*> kFlags[] = {
+    {"--trace", &TOptions::Trace}, {"--help", &TOptions::Help}, {"--version", &TOptions::Version}};
+
 TOptions ParseArguments(std::span<char*> arguments) {
   TOptions options;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view option = arguments[i];
-    if (option == "--trace" || option == "--help" || option == "--version") {
-      options.Trace = options.Trace || option == "--trace";
-      options.Help = options.Help || option == "--help";
-      options.Version = options.Version || option == "--version";
+    const auto flag = std::find_if(std::begin(kFlags), std::end(kFlags),
+                                   [option](const auto& named) { return named.first == option; });
+    if (flag != std::end(kFlags)) {
+      options.*(flag->second) = true;
       continue;
     }
     if (option != "--size" && option != "--alfa" && option != "--beta" && option != "--radius" &&

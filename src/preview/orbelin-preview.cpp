@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
   if (!bound) return 2;
   // Metafiles draw text, which needs the font database of a GUI application,
   // but there is no screen to show anything on.
-  // The path is no option for Qt, whatever it looks like.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The path is no option for Qt, whatever it looks like.
   int applicationArgc = 1;
   QGuiApplication application(applicationArgc, argv);
   const preview::TPreview preview = preview::ReadPreview(QFile::decodeName(argv[1]), *bound);

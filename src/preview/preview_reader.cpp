@@ -42,6 +42,15 @@ std::optional<int> MulDiv(int64_t value, int64_t numerator, int64_t denominator)
   return static_cast<int>(result);
 }
 
+// A box's size in pixels at 96 pixels per inch, from its size in units of
+// which unitsPerInch make an inch; nothing for an empty box.
+std::optional<QSize> PixelSize(const QRect& box, int unitsPerInch) {
+  const auto width = MulDiv(int64_t{box.right()} - box.left(), kPixelsPerInch, unitsPerInch);
+  const auto height = MulDiv(int64_t{box.bottom()} - box.top(), kPixelsPerInch, unitsPerInch);
+  if (!width || !height) return std::nullopt;
+  return QSize(*width, *height);
+}
+
 int32_t Int32At(const QByteArray& bytes, qsizetype offset) {
   return qFromLittleEndian<qint32>(bytes.constData() + offset);
 }
@@ -118,9 +127,9 @@ TPreview ReadIcon(const QString& path, QSize bound) {
   const QImage icon = reader.read();
   if (icon.isNull()) return {};
   const QSize shown = FitWithin(icon.size(), bound);
-  const QImage picture = shown == icon.size() ? icon : icon.scaled(shown, Qt::KeepAspectRatio,
-                                                                      Qt::SmoothTransformation);
-  return {icon.size(), picture.convertToFormat(QImage::Format_ARGB32)};
+  return {icon.size(), shown == icon.size() ? icon
+                                            : icon.scaled(shown, Qt::KeepAspectRatio,
+                                                          Qt::SmoothTransformation)};
 }
 
 QByteArray ReadSmallFile(const QString& path) {
@@ -165,16 +174,6 @@ std::optional<TEmfHeader> ReadEmfHeader(const QByteArray& contents) {
                     QSize(Int32At(contents, 80), Int32At(contents, 84))};
 }
 
-// The frame's size at 96 pixels per inch, as the system measures a metafile.
-std::optional<QSize> FrameSize(const TEmfHeader& header) {
-  const auto width = MulDiv(int64_t{header.Frame.right()} - header.Frame.left(), kPixelsPerInch,
-                            kHundredthsOfMillimetrePerInch);
-  const auto height = MulDiv(int64_t{header.Frame.bottom()} - header.Frame.top(), kPixelsPerInch,
-                             kHundredthsOfMillimetrePerInch);
-  if (!width || !height) return std::nullopt;
-  return QSize(*width, *height);
-}
-
 // The frame in the drawing's own units: the reference device's pixels, moved
 // so that the bounds' top-left corner is the origin, as libemf2svg draws.
 QRectF FrameInDrawing(const TEmfHeader& header) {
@@ -204,7 +203,8 @@ TPreview ReadEnhancedMetafile(const QString& path, QSize bound) {
   QByteArray contents = ReadSmallFile(path);
   const auto header = ReadEmfHeader(contents);
   if (!header || header->DevicePixels.isEmpty() || header->DeviceMillimetres.isEmpty()) return {};
-  const auto size = FrameSize(*header);
+  // Measured as the system measures a metafile: its frame at 96 pixels per inch.
+  const auto size = PixelSize(header->Frame, kHundredthsOfMillimetrePerInch);
   if (!size) return {};
   QSvgRenderer renderer(EnhancedMetafileAsSvg(contents));
   if (!renderer.isValid()) return {};
@@ -257,16 +257,13 @@ struct TMetafileFrame {
 // A placeable metafile is measured by its bounding box, margins included.
 std::optional<TMetafileFrame> PlaceableFrame(const TPlaceableHeader& placeable) {
   const QRect& units = placeable.Box;
-  const auto width =
-      MulDiv(int64_t{units.right()} - units.left(), kPixelsPerInch, placeable.UnitsPerInch);
-  const auto height =
-      MulDiv(int64_t{units.bottom()} - units.top(), kPixelsPerInch, placeable.UnitsPerInch);
-  if (!width || !height) return std::nullopt;
+  const auto size = PixelSize(units, placeable.UnitsPerInch);
+  if (!size) return std::nullopt;
   const double pointsPerUnit = double{kPointsPerInch} / placeable.UnitsPerInch;
   const auto points = [pointsPerUnit](int units) {
     return static_cast<float>(units * pointsPerUnit);
   };
-  return TMetafileFrame{QSize(*width, *height),
+  return TMetafileFrame{*size,
                         {{points(units.left()), points(units.top())},
                          {points(units.right()), points(units.bottom())}}};
 }
