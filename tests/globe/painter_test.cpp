@@ -71,25 +71,40 @@ TEST(PaintGlobe, FrontViewDrawsTheGridStraightOn) {
   }
 }
 
-TEST(PaintGlobe, FirstPointsOfTurnedViews) {
+TEST(PaintGlobe, PointsOfTurnedViews) {
   struct TCase {
     const char* Name;
     TView View;
     int Curve;
+    int First;  // the first point's index on its curve
     size_t Count;
     const char* Expected;
   };
   const TCase cases[] = {
-      {"alfa 10, equator", {.Alfa = 10}, kEquator, 1, "MoveTo 200 167\n"},
-      {"alfa 10, first meridian", {.Alfa = 10}, kFirstMeridian, 1, "MoveTo 200 167\n"},
-      {"alfa -10, equator", {.Alfa = -10}, kEquator, 1, "MoveTo 200 133\n"},
-      {"beta 10, equator", {.Beta = 10}, kEquator, 1, "MoveTo 217 150\n"},
-      {"alfa 30 beta 45", {.Alfa = 30, .Beta = 45}, 0, 2, "MoveTo 245 73\nLineTo 246 73\n"},
+      {"alfa 10, equator", {.Alfa = 10}, kEquator, 0, 1, "MoveTo 200 167\n"},
+      {"alfa 10, first meridian", {.Alfa = 10}, kFirstMeridian, 0, 1, "MoveTo 200 167\n"},
+      {"alfa -10, equator", {.Alfa = -10}, kEquator, 0, 1, "MoveTo 200 133\n"},
+      {"beta 10, equator", {.Beta = 10}, kEquator, 0, 1, "MoveTo 217 150\n"},
+      {"alfa 30 beta 45", {.Alfa = 30, .Beta = 45}, 0, 0, 2, "MoveTo 245 73\nLineTo 246 73\n"},
+      {"beta 57: the point of the -40 degree parallel at longitude 33 lies exactly on the "
+       "horizon (Z = 0), which is not the near side: it is moved to, between a line and a move",
+       {.Beta = 57},
+       4,
+       32,
+       3,
+       "LineTo 277 86\nMoveTo 277 86\nMoveTo 277 86\n"},
+      {"beta 12301: degrees become radians multiplied by pi before the division by 180; "
+       "dividing first moves this equator point a pixel to the right",
+       {.Radius = 219, .Beta = 12301},
+       kEquator,
+       329,
+       1,
+       "LineTo 309 150\n"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::vector<TOperation> operations = Paint(c.View);
-    EXPECT_EQ(Trace(operations, kGridStart + c.Curve * kPoints, c.Count), c.Expected);
+    EXPECT_EQ(Trace(operations, kGridStart + c.Curve * kPoints + c.First, c.Count), c.Expected);
   }
 }
 

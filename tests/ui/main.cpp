@@ -3,18 +3,20 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "support/private_temp_folder.h"
 #include "ui/application.h"
 
 // The window tests run on Qt's offscreen platform inside one application
-// object, the program's own, with a configuration folder of their own that
-// starts empty.
+// object, the program's own, in a temporary folder of their own whose
+// configuration folder starts empty.
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  std::string config = testing::TempDir() + "orbelin-config-XXXXXX";
-  if (!mkdtemp(config.data())) return 1;
+  const testsupport::TPrivateTempFolder folder;
+  const std::string config = folder.Path() + "/config";
+  std::filesystem::create_directory(config);
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config));
   ui::TApplication application(argc, argv);
   testing::InitGoogleTest(&argc, argv);
