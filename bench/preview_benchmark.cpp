@@ -66,7 +66,7 @@ QString Metafile() {
 void AskAndWait(const QString& path) {
   QEventLoop loop;
   QObject owner;
-  ui::TPreviewHelper helper(&owner, ui::PreviewHelperBesideProgram(), path, {1920, 1080},
+  ui::TPreviewHelper helper(&owner, ui::PreviewHelperProgram(), path, {1920, 1080},
                             [&loop](QSize, const QImage&) { loop.quit(); });
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -100,7 +100,7 @@ QString LoopingMetafile() {
 void LongestTickGapWhileHelpersLoop(benchmark::State& state) {
   const QString looping = LoopingMetafile();
   for (auto _ : state) {
-    ui::TPicturePreview preview(nullptr, ui::PreviewHelperBesideProgram());
+    ui::TPicturePreview preview(nullptr, ui::PreviewHelperProgram());
     QElapsedTimer clock;
     clock.start();
     qint64 lastTick = 0;

@@ -1,13 +1,17 @@
-# What `cmake --install` and the Debian package hold: the program, its
-# preview helper and globe-render; the desktop entry, its AppStream
-# metainfo and the icons at the sizes desktops look up; globe-render's
-# manual page.
+# What `cmake --install` and the Debian package hold: the program and
+# globe-render, the preview helper off the search path; the desktop entry, its
+# AppStream metainfo and the icons at the sizes desktops look up; the manual
+# pages; the package's copyright file and changelog.
 
-include(GNUInstallDirs)
+# Where the project publishes itself and who answers for the package. The
+# homepage stays empty until the project has a public address; set, it gives
+# the metainfo its homepage and the address of its screenshot, docs/globe.png,
+# and the package its Homepage field.
+set(ORBELIN_HOMEPAGE "")
+set(CPACK_PACKAGE_CONTACT "Orbelin developers <developers@orbelin.org>")
 
-# Where the project publishes itself; the metainfo's homepage and the
-# address of its screenshot, docs/globe.png, derive from it.
-set(ORBELIN_HOMEPAGE "https://orbelin.org")
+# This version's release, for the metainfo and the package's changelog.
+set(ORBELIN_RELEASE_DATE 2026-12-14)
 
 add_executable(make-icons tools/make-icons.cpp tools/svg_picture.cpp)
 target_include_directories(make-icons PRIVATE .)
@@ -23,31 +27,68 @@ add_custom_command(OUTPUT ${ICONS}
   DEPENDS make-icons src/Orbelin.xpm
   COMMENT "Drawing the icons")
 
-set(MANUAL ${CMAKE_BINARY_DIR}/globe-render.1.gz)
-add_custom_command(OUTPUT ${MANUAL}
-  COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/docs/globe-render.1 > ${MANUAL}
-  DEPENDS docs/globe-render.1)
+set(MANUALS)
+# The preview helper has none: nobody runs it by hand, and a page in section
+# 1 or 8 is for a command on the search path (lintian calls one for a program
+# under libexec a spare manual page).
+foreach(page Orbelin.1 globe-render.1)
+  set(manual ${CMAKE_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(OUTPUT ${manual}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/docs/${page} > ${manual}
+    DEPENDS docs/${page})
+  list(APPEND MANUALS ${manual})
+endforeach()
 
+set(ORBELIN_METAINFO_LINKS "")
+if(ORBELIN_HOMEPAGE)
+  string(CONCAT ORBELIN_METAINFO_LINKS
+    "  <url type=\"homepage\">${ORBELIN_HOMEPAGE}</url>\n"
+    "  <screenshots>\n"
+    "    <screenshot type=\"default\">\n"
+    "      <caption>The globe turned by Alfa 30 and Béta 45</caption>\n"
+    "      <image>${ORBELIN_HOMEPAGE}/docs/globe.png</image>\n"
+    "    </screenshot>\n"
+    "  </screenshots>\n")
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ORBELIN_HOMEPAGE})
+endif()
 configure_file(src/org.orbelin.Orbelin.metainfo.xml.in org.orbelin.Orbelin.metainfo.xml @ONLY)
-add_custom_target(desktop-files ALL DEPENDS ${ICONS} ${MANUAL})
 
-install(TARGETS Orbelin orbelin-preview globe-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The package's changelog: one entry for this version, dated at noon UTC of
+# the release day so that every build writes the same bytes.
+execute_process(COMMAND date -u -R -d "${ORBELIN_RELEASE_DATE} 12:00 UTC"
+  OUTPUT_VARIABLE ORBELIN_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE
+  COMMAND_ERROR_IS_FATAL ANY)
+configure_file(cmake/changelog.in changelog @ONLY)
+configure_file(cmake/copyright.in copyright @ONLY)
+set(CHANGELOG ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${CHANGELOG}
+  COMMAND gzip -9n -c ${CMAKE_BINARY_DIR}/changelog > ${CHANGELOG}
+  DEPENDS ${CMAKE_BINARY_DIR}/changelog)
+
+add_custom_target(desktop-files ALL DEPENDS ${ICONS} ${MANUALS} ${CHANGELOG})
+
+install(TARGETS Orbelin globe-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Nobody runs the preview helper by hand: it stays off the search path.
+install(TARGETS orbelin-preview RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/orbelin)
 install(FILES src/org.orbelin.Orbelin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/org.orbelin.Orbelin.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-install(FILES ${MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${MANUALS} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/copyright ${CHANGELOG}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orbelin)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orbelin)
 set(CPACK_PACKAGE_VENDOR "Orbelin")
-set(CPACK_PACKAGE_CONTACT "Orbelin developers <developers@orbelin.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive wireframe globe over a picture")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Orbelin draws a wireframe globe, the parallels and meridians every ten degrees with the far \
-side left out and a circle round its outline, which the user turns with two angles, sizes, moves \
-and lays over a Windows bitmap. globe-render paints the same views without a window, to PNG, \
-SVG or a trace of the drawing operations.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Orbelin draws a wireframe globe, the parallels and meridians every ten\n"
+  "degrees with the far side left out and a circle round its outline, which\n"
+  "the user turns with two angles, sizes, moves and lays over a Windows\n"
+  "bitmap. globe-render paints the same views without a window, to PNG, SVG\n"
+  "or a trace of the drawing operations.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

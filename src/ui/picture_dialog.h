@@ -23,7 +23,7 @@ class TOpenPictureDialog {
   // The full path of the last confirmed file.
   QString FileName;
   // The program that reads the selected file for the preview.
-  QString PreviewHelper = PreviewHelperBesideProgram();
+  QString PreviewHelper = PreviewHelperProgram();
 
   // Shows the dialog; true when the user confirmed a file name.
   virtual bool Execute();

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QList>
 #include <QProcess>
@@ -79,9 +80,14 @@ std::optional<TAnswer> ParseAnswer(const QByteArray& answer, QSize bound) {
 
 }  // namespace
 
-QString PreviewHelperBesideProgram() {
-  return QCoreApplication::applicationDirPath() + "/orbelin-preview";
+QString PreviewHelperOf(const QString& programFolder) {
+  const QDir folder(programFolder);
+  const QString installed = folder.filePath(ORBELIN_PREVIEW_FROM_BINDIR "/orbelin-preview");
+  if (QFileInfo(installed).isExecutable()) return QDir::cleanPath(installed);
+  return folder.filePath("orbelin-preview");
 }
+
+QString PreviewHelperProgram() { return PreviewHelperOf(QCoreApplication::applicationDirPath()); }
 
 TPreviewHelper::TPreviewHelper(QObject* owner, const QString& program, const QString& path,
                                QSize bound, TAnswer onAnswer)

@@ -12,8 +12,14 @@ class QProcess;
 
 namespace ui {
 
-// The preview helper program beside the running program's own executable.
-QString PreviewHelperBesideProgram();
+// The preview helper program of a program in the given folder, never found
+// through the search path or the environment: where the package installs it
+// (libexec/orbelin beside bin) when it is there, else beside the program, as
+// in the build folder.
+QString PreviewHelperOf(const QString& programFolder);
+
+// The preview helper program of the running program.
+QString PreviewHelperProgram();
 
 // One run of the preview helper for one file. The helper starts under limits
 // that it cannot lift (address space, processor time, no file it may write)

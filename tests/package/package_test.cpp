@@ -68,18 +68,29 @@ TEST_F(DebianPackage, StatesWhatItIsAndWhatItNeeds) {
 
 TEST_F(DebianPackage, HoldsTheProgramsAndTheirDesktopFiles) {
   const fs::path usr = FFolder / "root" / "usr";
-  for (const char* file : {"bin/Orbelin", "bin/orbelin-preview", "bin/globe-render",
+  for (const char* file : {"bin/Orbelin", "libexec/orbelin/orbelin-preview", "bin/globe-render",
                            "share/applications/org.orbelin.Orbelin.desktop",
                            "share/metainfo/org.orbelin.Orbelin.metainfo.xml",
-                           "share/man/man1/globe-render.1.gz",
+                           "share/man/man1/Orbelin.1.gz", "share/man/man1/globe-render.1.gz",
+                           "share/doc/orbelin/copyright", "share/doc/orbelin/changelog.gz",
                            "share/icons/hicolor/scalable/apps/org.orbelin.Orbelin.svg"}) {
     EXPECT_TRUE(fs::is_regular_file(usr / file)) << file;
   }
+  EXPECT_FALSE(fs::exists(usr / "bin/orbelin-preview")) << "the helper is off the search path";
   for (const char* size : {"16x16", "32x32", "48x48", "64x64", "128x128", "256x256"}) {
     EXPECT_TRUE(fs::is_regular_file(usr / "share/icons/hicolor" / size / "apps" /
                                     "org.orbelin.Orbelin.png"))
         << size;
   }
+}
+
+// Errors and warnings only: the informational tags that remain are that the
+// binaries keep GCC's version note (.comment), which CPack's strip leaves,
+// and that Orbelin, though built with _FORTIFY_SOURCE, makes no call whose
+// buffer size the compiler can check, so that no checked function is linked.
+TEST_F(DebianPackage, PassesLintian) {
+  const TOutput lintian = Shell("lintian --fail-on error,warning " + Quoted(FPackage));
+  EXPECT_TRUE(lintian.Succeeded) << lintian.Text;
 }
 
 TEST_F(DebianPackage, ItsGlobeRenderRuns) {
