@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads three 4096 x 4096 bitmaps (24 bits, 8-bit run-length coded, 32-bit
 // bit fields) with this program's reader and with Qt's own BMP reader, then
 // reports how much memory each of our reads took at its peak.

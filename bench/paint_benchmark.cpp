@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How long one whole paint takes: the grid's arithmetic alone (recorded
 // operations) and the paint into a pixel buffer for views whose figures lie
 // mostly or wholly outside it.

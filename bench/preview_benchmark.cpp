@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The preview helper seen from the dialog, on Qt's offscreen platform: how
 // long from a selection to the answer for a 256 x 256 bitmap, icon, enhanced
 // metafile and metafile; how long the helper takes to start and end on a

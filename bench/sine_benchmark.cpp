@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The extended-precision sine: the processor's instruction against the C
 // library's sinl, over the angles that one paint uses.
 

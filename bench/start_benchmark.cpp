@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How long the program takes from the start of its process to the end of its
 // first paint, and how much memory it holds then, on Qt's offscreen
 // platform, or with --on-display on the X display that DISPLAY names (for

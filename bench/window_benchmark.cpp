@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How long the window takes from a field's change to the end of the
 // synchronous repaint that it asks for, on Qt's offscreen platform: at the
 // designed size, and with a 1920 x 1080 drawing area and radius 2000. With

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # What `cmake --install` and the Debian package hold: the program and
 # globe-render, the preview helper off the search path; the desktop entry, its
 # AppStream metainfo and the icons at the sizes desktops look up; the manual

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Feeds arbitrary bytes to the bitmap reader: it must raise one of its own
 // errors or make a picture, and never read, write or allocate out of bounds.
 // Pictures are held to 1 MiB so that the fuzzer spends its time on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes one small bitmap of every variant the reader knows into a folder,
 // as the fuzzer's starting corpus.
 

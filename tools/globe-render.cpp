@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // globe-render: paints one view of the globe, headless, to a PNG or SVG file
 // or as the trace of its drawing operations.
 

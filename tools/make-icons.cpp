@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // make-icons: draws the program's icon at the sizes that desktops look up,
 // from the same globe as the 32 x 32 window icon: a blue sphere, a silver
 // grid and a navy outline, on nothing. The build runs it as

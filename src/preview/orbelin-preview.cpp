@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // orbelin-preview: reads one picture file for the open-picture dialog's
 // preview, in a process of its own, so that no file can hang, crash or
 // exhaust the program. preview_answer.h says what it is asked and answers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Stands in for the preview helper in the dialog's tests. It does what the
 // first word of the selected file says: misbehaves in one of the ways a
 // helper reading a hostile file could, or answers slowly.
