@@ -38,7 +38,8 @@ QString Write(const char* name, const std::vector<uint8_t>& bytes) {
 QString Bitmap() {
   return Write("preview-bench.bmp",
                picture::testing::WriteBmp(
-                   {.Width = kSide, .Height = kSide,
+                   {.Width = kSide,
+                    .Height = kSide,
                     .PixelData = std::vector<uint8_t>(size_t{kSide} * kSide * 3, 0x80)}));
 }
 
@@ -52,15 +53,14 @@ QString Icon() {
 
 QString EnhancedMetafile() {
   constexpr int32_t kFrame = kSide * 2540 / 96;
-  return Write("preview-bench.emf",
-               preview::testing::WriteEmf({.Bounds = {0, 0, 255, 255},
-                                           .Frame = {0, 0, kFrame, kFrame},
-                                           .Rectangle = {10, 10, 240, 240}}));
+  return Write("preview-bench.emf", preview::testing::WriteEmf({.Bounds = {0, 0, 255, 255},
+                                                                .Frame = {0, 0, kFrame, kFrame},
+                                                                .Rectangle = {10, 10, 240, 240}}));
 }
 
 QString Metafile() {
-  return Write("preview-bench.wmf",
-               preview::testing::WriteWmf({.Box = {0, 0, kSide, kSide}, .Rectangle = {10, 10, 240, 240}}));
+  return Write("preview-bench.wmf", preview::testing::WriteWmf({.Box = {0, 0, kSide, kSide},
+                                                                .Rectangle = {10, 10, 240, 240}}));
 }
 
 // Runs the helper on the file and returns once it has ended.

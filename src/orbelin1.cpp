@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "globe/wrapping.h"
 #include "globe/painter.h"
+#include "globe/wrapping.h"
 
 TForm1* Form1 = nullptr;
 

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -198,7 +198,8 @@ QByteArray Render(const globe::TPaintInputs& view, const TOptions& options) {
 
 void WriteFile(const std::string& path, const QByteArray& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+  if (file == nullptr)
+    throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
   const size_t written = std::fwrite(bytes.data(), 1, static_cast<size_t>(bytes.size()), file);
   const int writeError = written == static_cast<size_t>(bytes.size()) ? 0 : errno;
   if (std::fclose(file) != 0 || writeError != 0) {

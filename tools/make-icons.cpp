@@ -93,9 +93,9 @@ int main(int argc, char** argv) {
   }
   const QImage windowIcon(argv[1]);
   const QString folder = QFile::decodeName(argv[2]);
-  bool saved = !windowIcon.isNull() && Save(windowIcon, folder) &&
-               Save(windowIcon.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation),
-                    folder);
+  bool saved =
+      !windowIcon.isNull() && Save(windowIcon, folder) &&
+      Save(windowIcon.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation), folder);
   for (const int size : kPaintedSizes) saved = saved && Save(PaintedIcon(size), folder);
   QFile scalable(PathFor(folder, "scalable", ".svg"));
   saved = saved && scalable.open(QIODevice::WriteOnly) &&

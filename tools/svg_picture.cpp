@@ -148,12 +148,13 @@ std::string SvgDocument(int32_t width, int32_t height, const std::string& elemen
   const std::string h = std::to_string(height);
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-         "version=\"1.1\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
-         "\">\n" + elements + "</svg>\n";
+         "version=\"1.1\" width=\"" +
+         w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n" + elements +
+         "</svg>\n";
 }
 
-std::string SvgOfPaint(const std::vector<TOperation>& operations,
-                       const picture::TBitmap& picture, int32_t width, int32_t height) {
+std::string SvgOfPaint(const std::vector<TOperation>& operations, const picture::TBitmap& picture,
+                       int32_t width, int32_t height) {
   const std::string black = "<rect width=\"" + std::to_string(width) + "\" height=\"" +
                             std::to_string(height) + "\" fill=\"" + Colour(globe::clBlack) +
                             "\"/>\n";

@@ -2,8 +2,8 @@
 #include "globe/painter.h"
 
 #include "globe/extended.h"
-#include "globe/wrapping.h"
 #include "globe/geometry.h"
+#include "globe/wrapping.h"
 
 namespace globe {
 namespace {

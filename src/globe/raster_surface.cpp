@@ -97,7 +97,7 @@ TSpan EllipseRow(int64_t row, uint64_t w, uint64_t h) {
       static_cast<long double>(w) * std::sqrt(static_cast<long double>(rest)) / h;
   uint64_t x = std::min(static_cast<uint64_t>(estimate), w - 1);
   while (x + 1 < w && inside(x + 1)) ++x;
-  while (!inside(x)) --x;  // inside(0) holds: rest > 0
+  while (!inside(x)) --x;   // inside(0) holds: rest > 0
   if ((x ^ (w - 1)) & 1) {  // pixel centres sit at offsets of w - 1's parity
     if (x == 0) return {};
     --x;

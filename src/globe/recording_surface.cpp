@@ -52,8 +52,7 @@ void TRecordingSurface::LineTo(int32_t x, int32_t y) {
 }
 
 void TRecordingSurface::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  FOperations.push_back(
-      {.Kind = TOperationKind::Ellipse, .X1 = x1, .Y1 = y1, .X2 = x2, .Y2 = y2});
+  FOperations.push_back({.Kind = TOperationKind::Ellipse, .X1 = x1, .Y1 = y1, .X2 = x2, .Y2 = y2});
 }
 
 }  // namespace globe

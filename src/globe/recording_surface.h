@@ -20,7 +20,6 @@ struct TOperation {
   int32_t X2 = 0;
   int32_t Y2 = 0;
   TPen Pen;
-
 };
 
 // The operation as one line of the trace, without the line end:

@@ -530,8 +530,8 @@ TLayout ReadLayout(TStream& stream, uint64_t maxPictureBytes) {
     ReadMasks(stream, layout);
   }
   ReadColorTable(stream, layout);
-  layout.DataBytes = layout.ImageSize ? layout.ImageSize
-                                      : RowBytes(layout) * static_cast<uint32_t>(layout.Height);
+  layout.DataBytes =
+      layout.ImageSize ? layout.ImageSize : RowBytes(layout) * static_cast<uint32_t>(layout.Height);
   return layout;
 }
 

@@ -128,9 +128,9 @@ TPreview ReadIcon(const QString& path, QSize bound) {
   const QImage icon = reader.read();
   if (icon.isNull()) return {};
   const QSize shown = FitWithin(icon.size(), bound);
-  return {icon.size(), shown == icon.size() ? icon
-                                            : icon.scaled(shown, Qt::KeepAspectRatio,
-                                                          Qt::SmoothTransformation)};
+  return {icon.size(), shown == icon.size()
+                           ? icon
+                           : icon.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation)};
 }
 
 QByteArray ReadSmallFile(const QString& path) {
@@ -178,7 +178,8 @@ std::optional<TEmfHeader> ReadEmfHeader(const QByteArray& contents) {
 // The frame in the drawing's own units: the reference device's pixels, moved
 // so that the bounds' top-left corner is the origin, as libemf2svg draws.
 QRectF FrameInDrawing(const TEmfHeader& header) {
-  const double perHundredthX = header.DevicePixels.width() / (header.DeviceMillimetres.width() * 100.0);
+  const double perHundredthX =
+      header.DevicePixels.width() / (header.DeviceMillimetres.width() * 100.0);
   const double perHundredthY =
       header.DevicePixels.height() / (header.DeviceMillimetres.height() * 100.0);
   const QRect& frame = header.Frame;

@@ -118,8 +118,8 @@ void TForm::wheelEvent(QWheelEvent* event) {
 void TForm::MouseWheel(const QWheelEvent& event) {
   // With Alt held, Qt hands the vertical wheel over as a horizontal one;
   // modifier keys make no difference here.
-  const QPoint angleDelta = event.modifiers() & Qt::AltModifier ? event.angleDelta().transposed()
-                                                                 : event.angleDelta();
+  const QPoint angleDelta =
+      event.modifiers() & Qt::AltModifier ? event.angleDelta().transposed() : event.angleDelta();
   const int delta = angleDelta.y();
   if (delta == 0 || !OnMouseWheel) return;
   bool handled = false;

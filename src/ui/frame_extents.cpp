@@ -30,8 +30,8 @@ std::vector<long> Property(Display* display, Window window, const char* name, At
   unsigned long after = 0;
   unsigned char* data = nullptr;
   std::vector<long> values;
-  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, count, False,
-                         type, &actualType, &format, &items, &after, &data) == Success &&
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, count, False, type,
+                         &actualType, &format, &items, &after, &data) == Success &&
       data && format == 32) {
     const auto* longs = reinterpret_cast<const long*>(data);
     values.assign(longs, longs + items);
@@ -48,8 +48,7 @@ bool Supports(Display* display, Atom request) {
 }
 
 std::optional<QMargins> FrameExtents(Display* display, Window window) {
-  const std::vector<long> extents =
-      Property(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+  const std::vector<long> extents = Property(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
   if (extents.size() != 4) return std::nullopt;
   // left, right, top, bottom
   return QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]),

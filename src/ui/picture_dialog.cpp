@@ -42,7 +42,8 @@ class TFileDialog : public QFileDialog {
     if (!typed.contains(u'*') && !typed.contains(u'?')) return QFileDialog::accept();
     const QFileInfo pattern(directory(), typed);
     setDirectory(pattern.absolutePath());
-    findChild<QFileSystemModel*>()->setNameFilters(pattern.fileName().split(u';', Qt::SkipEmptyParts));
+    findChild<QFileSystemModel*>()->setNameFilters(
+        pattern.fileName().split(u';', Qt::SkipEmptyParts));
   }
 };
 

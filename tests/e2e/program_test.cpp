@@ -16,8 +16,8 @@
 #include "globe/raster_surface.h"
 
 // Xlib's macros (None, Bool, Status) come last, after every other header.
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 // Starts the real program on a virtual X server, bare or under a real window
@@ -131,8 +131,8 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
   void SetDotsPerInch(int dotsPerInch) {
     const std::string resources = "Xft.dpi:\t" + std::to_string(dotsPerInch) + "\n";
     XChangeProperty(FDisplay, DefaultRootWindow(FDisplay),
-                    XInternAtom(FDisplay, "RESOURCE_MANAGER", False), XA_STRING, 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                    XInternAtom(FDisplay, "RESOURCE_MANAGER", False), XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()),
                     static_cast<int>(resources.size()));
     XSync(FDisplay, False);
   }
@@ -157,7 +157,8 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
     unsigned char* data = nullptr;
     std::vector<long> values;
     if (XGetWindowProperty(FDisplay, window, property, 0, count, False, type, &actualType, &format,
-                           &items, &after, &data) == Success && data && format == 32) {
+                           &items, &after, &data) == Success &&
+        data && format == 32) {
       const auto* longs = reinterpret_cast<const long*>(data);
       values.assign(longs, longs + items);
     }
@@ -173,8 +174,8 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
     int y = 0;
     Window child = 0;
     XTranslateCoordinates(FDisplay, FWindow, DefaultRootWindow(FDisplay), 0, 0, &x, &y, &child);
-    std::vector<long> frame = Property(
-        FWindow, XInternAtom(FDisplay, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 4);
+    std::vector<long> frame =
+        Property(FWindow, XInternAtom(FDisplay, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 4);
     if (frame.size() != 4) frame = {0, 0, 0, 0};  // left, right, top, bottom
     return {x - static_cast<int>(frame[0]), y - static_cast<int>(frame[2]),
             client.width + static_cast<int>(frame[0] + frame[1]),
@@ -253,8 +254,8 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    XGetWindowProperty(FDisplay, FWindow, XInternAtom(FDisplay, "_NET_WM_ICON", False), 0, 2,
-                       False, AnyPropertyType, &type, &format, &count, &after, &data);
+    XGetWindowProperty(FDisplay, FWindow, XInternAtom(FDisplay, "_NET_WM_ICON", False), 0, 2, False,
+                       AnyPropertyType, &type, &format, &count, &after, &data);
     std::pair<long, long> size{0, 0};
     if (data && count == 2) {
       const auto* values = reinterpret_cast<const long*>(data);

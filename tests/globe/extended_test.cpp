@@ -11,9 +11,7 @@
 namespace globe {
 namespace {
 
-TEST(Extended, PiIsTheNearestExtendedReal) {
-  EXPECT_EQ(kPi, std::numbers::pi_v<long double>);
-}
+TEST(Extended, PiIsTheNearestExtendedReal) { EXPECT_EQ(kPi, std::numbers::pi_v<long double>); }
 
 TEST(Extended, SineAndCosineOfKeyAngles) {
   const long double quarter = std::numbers::pi / 2;  // the double nearest pi/2

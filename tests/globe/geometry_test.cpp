@@ -42,9 +42,7 @@ TEST(DegreesToRadians, KeepsTheWholeSigned32BitRangeFinite) {
   EXPECT_NEAR(DegreesToRadians(INT32_MIN), -37480660.290, 0.001);
 }
 
-TEST(SpherePoint, OriginIsExactlyTheNearPole) {
-  ExpectBitIdentical(SpherePoint(0, 0), {0, 0, 1});
-}
+TEST(SpherePoint, OriginIsExactlyTheNearPole) { ExpectBitIdentical(SpherePoint(0, 0), {0, 0, 1}); }
 
 TEST(SpherePoint, FollowsLatitudeAndLongitudeAxes) {
   const double quarter = std::numbers::pi / 2;

@@ -116,8 +116,11 @@ TEST(PaintGlobe, EveryViewMakesOnePointPerGridPointAndStartsEveryCurveWithAMove)
       {.Radius = 0},
       {.Radius = -100, .Alfa = 123, .Beta = -77},
       {.Alfa = 360, .Beta = 720},
-      {.CenterX = INT32_MAX, .CenterY = INT32_MIN, .Radius = INT32_MAX,
-       .Alfa = INT32_MAX, .Beta = INT32_MIN},
+      {.CenterX = INT32_MAX,
+       .CenterY = INT32_MIN,
+       .Radius = INT32_MAX,
+       .Alfa = INT32_MAX,
+       .Beta = INT32_MIN},
   };
   for (const TView& view : views) {
     SCOPED_TRACE(testing::Message() << view.Radius << " " << view.Alfa << " " << view.Beta);
@@ -150,7 +153,8 @@ TEST(PaintGlobe, AlfaNinetyShowsTheSouthernParallelsWholeAndHidesTheNorthern) {
     for (int j = 1; j < kPoints; ++j) {
       const TOperation& point = GridPoint(operations, curve, j);
       ASSERT_EQ(point.Kind, TOperationKind::LineTo) << j;
-      EXPECT_NEAR(std::hypot(point.X1 - view.CenterX, point.Y1 - view.CenterY), expectedRadius, 1.0);
+      EXPECT_NEAR(std::hypot(point.X1 - view.CenterX, point.Y1 - view.CenterY), expectedRadius,
+                  1.0);
     }
     EXPECT_EQ(GridPoint(operations, curve, 360).X1, GridPoint(operations, curve, 0).X1);
     EXPECT_EQ(GridPoint(operations, curve, 360).Y1, GridPoint(operations, curve, 0).Y1);

@@ -20,7 +20,8 @@ const uint32_t kWhite = PixelFromColor(clWhite);
 class TCanvas {
  public:
   TCanvas(int32_t width, int32_t height, uint32_t background = kBlack)
-      : FWidth(width), FPixels(static_cast<size_t>(width) * height, background),
+      : FWidth(width),
+        FPixels(static_cast<size_t>(width) * height, background),
         FSurface(FPixels, width, height) {
     FSurface.SetPen({.Color = clWhite});
   }
@@ -87,15 +88,16 @@ TEST(PixelFromColor, TurnsBgrColoursIntoRgbPixels) {
 }
 
 TEST(RasterLine, LeavesOutTheEndPixel) {
-  ExpectPictures(DrawLine, 6, 4, {
-      {"rightwards", 1, 1, 5, 1, "......\n.####.\n......\n......\n"},
-      {"leftwards", 5, 1, 1, 1, "......\n..####\n......\n......\n"},
-      {"downwards", 2, 0, 2, 3, "..#...\n..#...\n..#...\n......\n"},
-      {"diagonal", 0, 0, 4, 4, "#.....\n.#....\n..#...\n...#..\n"},
-      {"shallow", 0, 0, 6, 2, "##....\n..###.\n.....#\n......\n"},
-      {"steep upwards", 1, 3, 2, 0, "......\n..#...\n.#....\n.#....\n"},
-      {"zero length", 3, 2, 3, 2, "......\n......\n......\n......\n"},
-  });
+  ExpectPictures(DrawLine, 6, 4,
+                 {
+                     {"rightwards", 1, 1, 5, 1, "......\n.####.\n......\n......\n"},
+                     {"leftwards", 5, 1, 1, 1, "......\n..####\n......\n......\n"},
+                     {"downwards", 2, 0, 2, 3, "..#...\n..#...\n..#...\n......\n"},
+                     {"diagonal", 0, 0, 4, 4, "#.....\n.#....\n..#...\n...#..\n"},
+                     {"shallow", 0, 0, 6, 2, "##....\n..###.\n.....#\n......\n"},
+                     {"steep upwards", 1, 3, 2, 0, "......\n..#...\n.#....\n.#....\n"},
+                     {"zero length", 3, 2, 3, 2, "......\n......\n......\n......\n"},
+                 });
 }
 
 TEST(RasterLine, ContinuesFromTheEndOfTheLastLine) {
@@ -129,18 +131,19 @@ void ExpectClippingChangesNoPixel(TFigure figure) {
   }
 }
 
-TEST(RasterLine, ClippingAtEveryEdgeChangesNoPixel) {
-  ExpectClippingChangesNoPixel(DrawLine);
-}
+TEST(RasterLine, ClippingAtEveryEdgeChangesNoPixel) { ExpectClippingChangesNoPixel(DrawLine); }
 
 TEST(RasterLine, HugeCoordinatesDrawWhatCrossesTheBuffer) {
-  ExpectPictures(DrawLine, 4, 4, {
-      {"full diagonal", INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, "#...\n.#..\n..#.\n...#\n"},
-      {"row across", INT32_MIN, 2, INT32_MAX, 2, "....\n....\n####\n....\n"},
-      {"column upwards", 1, INT32_MAX, 1, INT32_MIN, ".#..\n.#..\n.#..\n.#..\n"},
-      {"long shallow slope", -1000000000, 0, 1000000000, 2, "....\n####\n....\n....\n"},
-      {"far off the buffer", INT32_MIN, INT32_MIN, INT32_MAX, INT32_MIN, "....\n....\n....\n....\n"},
-  });
+  ExpectPictures(
+      DrawLine, 4, 4,
+      {
+          {"full diagonal", INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, "#...\n.#..\n..#.\n...#\n"},
+          {"row across", INT32_MIN, 2, INT32_MAX, 2, "....\n....\n####\n....\n"},
+          {"column upwards", 1, INT32_MAX, 1, INT32_MIN, ".#..\n.#..\n.#..\n.#..\n"},
+          {"long shallow slope", -1000000000, 0, 1000000000, 2, "....\n####\n....\n....\n"},
+          {"far off the buffer", INT32_MIN, INT32_MIN, INT32_MAX, INT32_MIN,
+           "....\n....\n....\n....\n"},
+      });
 }
 
 TEST(RasterEllipse, DrawsACircleInsideItsBox) {
@@ -192,13 +195,15 @@ TEST(RasterEllipse, ClippingAtEveryEdgeChangesNoPixel) {
 }
 
 TEST(RasterEllipse, HugeCirclesDrawWhatCrossesTheBuffer) {
-  ExpectPictures(DrawClearEllipse, 4, 3, {
-      {"whole buffer inside", -2147483647, -2147483647, 2147483647, 2147483647,
-       "....\n....\n....\n"},
-      {"left edge through the buffer", 2, -1000000000, 2000000002, 1000000001,
-       "..#.\n..#.\n..#.\n"},
-      {"wrapped box", INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, "....\n....\n....\n"},
-  });
+  ExpectPictures(
+      DrawClearEllipse, 4, 3,
+      {
+          {"whole buffer inside", -2147483647, -2147483647, 2147483647, 2147483647,
+           "....\n....\n....\n"},
+          {"left edge through the buffer", 2, -1000000000, 2000000002, 1000000001,
+           "..#.\n..#.\n..#.\n"},
+          {"wrapped box", INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, "....\n....\n....\n"},
+      });
 }
 
 TEST(RasterDraw, CopiesThePictureUnscaledAndCutsItOff) {

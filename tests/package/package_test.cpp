@@ -37,8 +37,8 @@ class DebianPackage : public testing::Test {
     FFolder = fs::path(testing::TempDir()) / "orbelin-package";
     fs::remove_all(FFolder);
     fs::create_directories(FFolder / "root");
-    const TOutput packed = Shell("cpack -G DEB --config " + Quoted(CPACK_CONFIG) + " -B " +
-                               Quoted(FFolder));
+    const TOutput packed =
+        Shell("cpack -G DEB --config " + Quoted(CPACK_CONFIG) + " -B " + Quoted(FFolder));
     ASSERT_TRUE(packed.Succeeded) << packed.Text;
     FPackage = FFolder / ("orbelin_" ORBELIN_VERSION "_amd64.deb");
     ASSERT_TRUE(fs::exists(FPackage)) << packed.Text;

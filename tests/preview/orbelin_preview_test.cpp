@@ -55,10 +55,11 @@ std::vector<uint8_t> RedGreen() {
 
 // 4 x 2: a red 2 x 2 square beside a square of white over black.
 std::vector<uint8_t> RedAndGray() {
-  return WriteBmp({.Width = 4,
-                   .Height = 2,
-                   .PixelData = PaddedRows({{0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 0, 0},
-                                            {0, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255, 255}})});
+  return WriteBmp(
+      {.Width = 4,
+       .Height = 2,
+       .PixelData = PaddedRows({{0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 0, 0},
+                                {0, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255, 255}})});
 }
 
 // The first x in row y whose pixel is darker than mid-gray, or -1.
@@ -85,8 +86,7 @@ TEST(OrbelinPreview, StatesTheSizeTheFileStates) {
       {"a metafile: its box, 120 x 80 units at 96 to the inch", Write("shape.wmf", WriteWmf({})),
        " (120x80)"},
       {"a metafile: 1440 x 720 units at 1440 to the inch",
-       Write("twips.wmf", WriteWmf({.Box = {0, 0, 1440, 720}, .UnitsPerInch = 1440})),
-       " (96x48)"},
+       Write("twips.wmf", WriteWmf({.Box = {0, 0, 1440, 720}, .UnitsPerInch = 1440})), " (96x48)"},
       {"a text file", Write("notes.txt", {'h', 'i'}), "Picture:"},
       {"a bitmap that cannot be read", Write("five.bmp", {'B', 'M', 0, 0, 0}), "Picture:"},
       {"a bitmap of no bytes", Write("empty.bmp", {}), "Picture:"},

@@ -15,8 +15,10 @@ class TLittleEndian {
   }
   TLittleEndian& DoubleWord(uint32_t value) { return Word(value).Word(value >> 16); }
   TLittleEndian& Rect(const TRect& rect) {
-    return DoubleWord(rect.Left).DoubleWord(rect.Top).DoubleWord(rect.Right).DoubleWord(
-        rect.Bottom);
+    return DoubleWord(rect.Left)
+        .DoubleWord(rect.Top)
+        .DoubleWord(rect.Right)
+        .DoubleWord(rect.Bottom);
   }
   std::vector<uint8_t> Bytes() const { return FBytes; }
 
@@ -58,8 +60,7 @@ std::vector<uint8_t> WriteEmf(const TEmfFields& fields) {
     emf.DoubleWord(0x1E).DoubleWord(kEmfRectRecordBytes).Rect(fields.Clip);  // intersect clip
   }
   emf.DoubleWord(0x2B).DoubleWord(kEmfRectRecordBytes).Rect(fields.Rectangle);
-  emf.DoubleWord(14).DoubleWord(kEmfEndBytes).DoubleWord(0).DoubleWord(16).DoubleWord(
-      kEmfEndBytes);
+  emf.DoubleWord(14).DoubleWord(kEmfEndBytes).DoubleWord(0).DoubleWord(16).DoubleWord(kEmfEndBytes);
   return emf.Bytes();
 }
 
@@ -83,7 +84,7 @@ std::vector<uint8_t> WriteWmf(const TWmfFields& fields) {
   wmf.Word(checksum);
   const uint32_t bitmapWords = fields.BitmapHeaderSize ? kStretchedBitmapWords : 0;
   wmf.Word(1).Word(9).Word(0x300).DoubleWord(19 + bitmapWords).Word(0);  // size in words
-  wmf.DoubleWord(std::max<uint32_t>(7, bitmapWords)).Word(0);           // largest record
+  wmf.DoubleWord(std::max<uint32_t>(7, bitmapWords)).Word(0);            // largest record
   const TRect& r = fields.Rectangle;
   wmf.DoubleWord(7).Word(0x041B);  // a rectangle: bottom, right, top, left
   wmf.Word(r.Bottom).Word(r.Right).Word(r.Top).Word(r.Left);

@@ -47,7 +47,8 @@ TRun Render(const std::vector<std::string>& arguments) {
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
     std::vector<char*> argv{const_cast<char*>(GLOBE_RENDER)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     execv(GLOBE_RENDER, argv.data());
     _exit(127);
@@ -71,10 +72,10 @@ std::vector<std::string> Lines(const std::string& text) {
 // A 2 x 2 bitmap file, all red.
 std::string RedBitmap() {
   return picture::testing::WriteTempFile(
-      "red.bmp", picture::testing::WriteBmp({.Width = 2,
-                                             .Height = 2,
-                                             .PixelData = {0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0, 0,
-                                                           0xFF, 0, 0, 0xFF, 0, 0}}));
+      "red.bmp", picture::testing::WriteBmp(
+                     {.Width = 2,
+                      .Height = 2,
+                      .PixelData = {0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0}}));
 }
 
 TEST(GlobeRender, TracesTheViewItIsGiven) {
@@ -176,8 +177,9 @@ TEST(GlobeRender, ShowsABackgroundThatCannotBeReadAsTheErrorBoxWould) {
 TEST(GlobeRender, ReportsAFileThatCannotBeWritten) {
   const TRun run = Render({"-o", "/nonexistent-folder/globe.png"});
   EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Err, "globe-render: cannot write /nonexistent-folder/globe.png: "
-                     "No such file or directory\n");
+  EXPECT_EQ(run.Err,
+            "globe-render: cannot write /nonexistent-folder/globe.png: "
+            "No such file or directory\n");
 }
 
 TEST(GlobeRender, HelpAndVersionGoToStandardOutput) {
@@ -185,9 +187,9 @@ TEST(GlobeRender, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(help.Status, 0);
   EXPECT_EQ(help.Err, "");
   EXPECT_EQ(Lines(help.Out).at(0).rfind("usage: globe-render ", 0), 0u);
-  for (const char* option : {"--size WxH", "--alfa N", "--beta N", "--radius N", "--center X,Y",
-                             "--background FILE", "--trace", "-o FILE.png", "-o FILE.svg",
-                             "--help", "--version"}) {
+  for (const char* option :
+       {"--size WxH", "--alfa N", "--beta N", "--radius N", "--center X,Y", "--background FILE",
+        "--trace", "-o FILE.png", "-o FILE.svg", "--help", "--version"}) {
     EXPECT_NE(help.Out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
   }
   const TRun version = Render({"--version"});
@@ -221,8 +223,8 @@ int LitWithoutNeighbour(const QImage& from, const QImage& to) {
 
 TEST(GlobeRender, WritesTheSamePaintAsSvg) {
   const std::string background = RedBitmap();
-  const std::vector<std::string> view = {"--alfa", "30", "--beta", "45", "--background",
-                                         background};
+  const std::vector<std::string> view = {"--alfa", "30",           "--beta",
+                                         "45",     "--background", background};
   const std::string svgPath = testing::TempDir() + "view.svg";
   const std::string pngPath = testing::TempDir() + "view.png";
   auto svgArguments = view;
@@ -312,7 +314,9 @@ TEST(GlobeRender, RefusesBadArguments) {
       {"too large", {"--trace", "--alfa", "2147483648"}, "--alfa must be a whole signed 32-bit"},
       {"empty number", {"--trace", "--alfa", ""}, "--alfa must be a whole signed 32-bit"},
       {"centre without comma", {"--trace", "--center", "5"}, "--center must be two numbers"},
-      {"size too small", {"--trace", "--size", "0x5"}, "--size must be between 1x1 and 16384x16384"},
+      {"size too small",
+       {"--trace", "--size", "0x5"},
+       "--size must be between 1x1 and 16384x16384"},
       {"size too large", {"--trace", "--size", "16385x5"}, "--size must be between"},
       {"size without x", {"--trace", "--size", "100"}, "--size must be two numbers"},
       {"neither output", {"--alfa", "3"}, "give exactly one of --trace and -o"},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
@@ -10,7 +11,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <memory>
 #include <optional>
@@ -44,14 +44,12 @@ class Form1Test : public testing::Test {
   // A turn of the vertical wheel over the middle of a control, as the window
   // system hands it over; with Alt held, X11 gives Qt a turn of the
   // horizontal one.
-  void Wheel(int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-             QWidget* over = nullptr) {
+  void Wheel(int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget* over = nullptr) {
     if (!over) over = FForm.PaintBox;
     const QPoint inside = over->mapTo(&FForm, over->rect().center());
     const QPoint angleDelta = modifiers & Qt::AltModifier ? QPoint(delta, 0) : QPoint(0, delta);
-    QWindowSystemInterface::handleWheelEvent(FForm.windowHandle(), inside,
-                                             FForm.mapToGlobal(inside), QPoint(), angleDelta,
-                                             modifiers);
+    QWindowSystemInterface::handleWheelEvent(
+        FForm.windowHandle(), inside, FForm.mapToGlobal(inside), QPoint(), angleDelta, modifiers);
     QWindowSystemInterface::flushWindowSystemEvents();
   }
 

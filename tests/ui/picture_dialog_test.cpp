@@ -37,7 +37,6 @@ QString WriteBitmap(const QString& name) {
   return path;
 }
 
-
 TEST(TOpenPictureDialog, OffersTheFiveFileTypesAndRemembersTheConfirmedChoice) {
   const QString file = WriteBitmap("chosen.bmp");
   TOpenPictureDialog dialog;

@@ -48,8 +48,7 @@ TEST(TPicturePreview, AHelperThatMisbehavesLeavesNoPictureAndIsEnded) {
     const char* behaviour;
     bool endsBeforeTheDeadline;
   } cases[] = {
-      {"hang", false},     {"crash", true},     {"allocate", true},
-      {"garbage", true},   {"malformed", true},
+      {"hang", false}, {"crash", true}, {"allocate", true}, {"garbage", true}, {"malformed", true},
   };
   TPicturePreview preview(nullptr, kSubstitute);
   for (const auto& c : cases) {
