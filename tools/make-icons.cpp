@@ -46,11 +46,11 @@ globe::TPaintInputs IconView(int size, const picture::TBitmap& nothing) {
 QImage PaintedIcon(int size) {
   QImage icon(size, size, QImage::Format_ARGB32);
   icon.fill(Qt::transparent);
-  const double radius = size / 2 - 1;
+  const double radius = size / 2.0 - 1;
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      const double dx = x + 0.5 - size / 2;
-      const double dy = y + 0.5 - size / 2;
+      const double dx = x + 0.5 - size / 2.0;
+      const double dy = y + 0.5 - size / 2.0;
       if (dx * dx + dy * dy <= radius * radius) icon.setPixel(x, y, kBlue);
     }
   }

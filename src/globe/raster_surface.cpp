@@ -67,7 +67,7 @@ struct TStepRange {
 
 TStepRange VisibleSteps(const TLineSteps& steps, const TLineAxis& major, const TLineAxis& minor) {
   const int64_t low = std::max<int64_t>(major.Low(), 0);
-  const int64_t high = std::min<int64_t>(major.High() + 1, steps.MajorLength);
+  const int64_t high = std::min(major.High() + 1, static_cast<int64_t>(steps.MajorLength));
   if (low >= high) return {0, 0};
   const uint64_t first = steps.FirstStepReaching(low, high, minor.Low());
   return {first, steps.FirstStepReaching(first, high, minor.High() + 1)};
@@ -91,7 +91,9 @@ TSpan EllipseRow(int64_t row, uint64_t w, uint64_t h) {
   const uint64_t absY = static_cast<uint64_t>(y < 0 ? -y : y);
   const uint64_t rest = h * h - absY * absY;
   const TUint128 limit = static_cast<TUint128>(w * w) * rest;
-  const auto inside = [&](uint64_t x) { return static_cast<TUint128>(x * x) * (h * h) <= limit; };
+  const auto inside = [&](uint64_t x) {
+    return static_cast<TUint128>(x * x) * static_cast<TUint128>(h * h) <= limit;
+  };
 
   const long double estimate =
       static_cast<long double>(w) * std::sqrt(static_cast<long double>(rest)) / h;

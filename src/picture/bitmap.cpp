@@ -39,10 +39,10 @@ void TBitmap::LoadFromFile(const std::string& path) { *this = ReadBmpFile(path);
 void TBitmap::CopyRow(int32_t y, int32_t x, std::span<uint32_t> out) const {
   const size_t start = static_cast<size_t>(y) * static_cast<size_t>(FWidth) + x;
   if (FIndexes.empty()) {
-    std::copy_n(FPixels.begin() + start, out.size(), out.begin());
+    std::copy_n(FPixels.data() + start, out.size(), out.begin());
     return;
   }
-  std::transform(FIndexes.begin() + start, FIndexes.begin() + start + out.size(), out.begin(),
+  std::transform(FIndexes.data() + start, FIndexes.data() + start + out.size(), out.begin(),
                  [this](uint8_t index) { return FPalette[index]; });
 }
 

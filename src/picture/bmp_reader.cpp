@@ -26,7 +26,7 @@ constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kHeaderWithMasksSize = 52;
 constexpr uint32_t kMaxColors = 256;
 constexpr uint32_t kBlack = 0xFF000000;
-constexpr size_t kBufferSize = 64 * 1024;
+constexpr size_t kBufferSize = size_t{64} * 1024;
 
 enum TCompression : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
 
@@ -109,7 +109,7 @@ class TStream {
   size_t Some(uint8_t* into, size_t count) {
     count = static_cast<size_t>(std::min<uint64_t>(count, FLeft));
     const size_t buffered = std::min(count, FEnd - FBegin);
-    std::copy_n(FBuffer.begin() + FBegin, buffered, into);
+    std::copy_n(FBuffer.data() + FBegin, buffered, into);
     FBegin += buffered;
     size_t got = buffered;
     if (got < count) got += FSource.Read(into + got, count - got);
@@ -136,7 +136,7 @@ class TChannel {
  public:
   explicit TChannel(uint32_t mask)
       : FMask(mask), FShift(mask ? std::countr_zero(mask) : 0), FMax(mask >> FShift) {
-    const int width = std::bit_width(FMax);
+    const int width = static_cast<int>(std::bit_width(FMax));
     FReduce = width > 8 ? width - 8 : 0;
     const uint32_t top = FMax >> FReduce;
     for (uint32_t v = 0; v <= top && top > 0; ++v) {
@@ -410,16 +410,14 @@ class TRleDecoder {
       } else if (value == kEndOfLine) {
         FX = 0;
         ++FY;
-      } else if (value == kEndOfPicture) {
-        return;
       } else if (value == kMove) {
         uint8_t dx = 0;
         uint8_t dy = 0;
         if (!FStream.Next(dx) || !FStream.Next(dy)) return;
         FX += dx;
         FY += dy;
-      } else if (!Literal(value)) {
-        return;
+      } else if (value == kEndOfPicture || !Literal(value)) {
+        return;  // the end, or literal pixels that the data cuts short
       }
     }
   }

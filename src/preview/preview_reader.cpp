@@ -185,8 +185,8 @@ QRectF FrameInDrawing(const TEmfHeader& header) {
   const QRect& frame = header.Frame;
   return QRectF(frame.left() * perHundredthX - header.Bounds.left(),
                 frame.top() * perHundredthY - header.Bounds.top(),
-                (int64_t{frame.right()} - frame.left()) * perHundredthX,
-                (int64_t{frame.bottom()} - frame.top()) * perHundredthY);
+                static_cast<double>(int64_t{frame.right()} - frame.left()) * perHundredthX,
+                static_cast<double>(int64_t{frame.bottom()} - frame.top()) * perHundredthY);
 }
 
 QByteArray EnhancedMetafileAsSvg(QByteArray& contents) {
