@@ -541,6 +541,11 @@ TBitmap Decode(TByteSource& source, uint64_t maxPictureBytes) {
   return DecodePixels(stream, layout);
 }
 
+bool IsRegularFile(int fd) {
+  struct stat status {};
+  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 // Closes the file when the reading ends, however it ends.
 class TFileDescriptor {
  public:
@@ -568,9 +573,14 @@ TBitmap ReadBmpFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) throw EFOpenError(path);
   const TFileDescriptor file(fd);
-  struct stat status {};
-  if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) throw EFOpenError(path);
+  if (!IsRegularFile(file.Get())) throw EFOpenError(path);
   TFileSource source(file.Get());
+  return Decode(source, kMaxPictureBytes);
+}
+
+TBitmap ReadBmpDescriptor(int fd) {
+  if (!IsRegularFile(fd)) throw EReadError();
+  TFileSource source(fd);
   return Decode(source, kMaxPictureBytes);
 }
 

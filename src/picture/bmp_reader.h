@@ -24,4 +24,9 @@ TBitmap DecodeBmp(std::span<const uint8_t> bytes, uint64_t maxPictureBytes = kMa
 // EReadError when reading it fails, and what DecodeBmp raises.
 TBitmap ReadBmpFile(const std::string& path);
 
+// Decodes the regular file open for reading on fd, from where its offset
+// stands; the descriptor stays open. Raises EReadError when it is no regular
+// file or reading it fails, and what DecodeBmp raises.
+TBitmap ReadBmpDescriptor(int fd);
+
 }  // namespace picture

@@ -3,45 +3,35 @@
 // preview, in a process of its own, so that no file can hang, crash or
 // exhaust the program. preview_answer.h says what it is asked and answers.
 // The dialog starts it under limits of address space, processor time and
-// file size, and ends it at a deadline.
+// file size, and ends it at a deadline; the helper confines itself so that
+// a decoder taken over by a crafted file reaches nothing of the user's.
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QString>
 
+#include <array>
 #include <cstdio>
-#include <iostream>
 #include <optional>
 
+#include "preview/confine.h"
 #include "preview/preview_answer.h"
 #include "preview/preview_reader.h"
 
 namespace {
 
-// Without CAP_SYS_RESOURCE not even a helper run by root can raise the
-// limits it was started under.
-bool DropTheRightToRaiseLimits() {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3]{};
-  if (syscall(SYS_capget, &header, sets) != 0) return false;
-  __user_cap_data_struct& set = sets[CAP_TO_INDEX(CAP_SYS_RESOURCE)];
-  set.effective &= ~CAP_TO_MASK(CAP_SYS_RESOURCE);
-  set.permitted &= ~CAP_TO_MASK(CAP_SYS_RESOURCE);
-  set.inheritable &= ~CAP_TO_MASK(CAP_SYS_RESOURCE);
-  return syscall(SYS_capset, &header, sets) == 0;
-}
+// What decoding reads once the helper is confined: the system's libraries
+// and Qt's plugins, the fonts, and fontconfig's configuration and caches.
+constexpr std::array kReadablePaths = {"/usr", "/etc/fonts", "/var/cache/fontconfig"};
 
-std::optional<QSize> ReadBound(std::istream& in) {
-  int width = 0;
-  int height = 0;
-  if (!(in >> width >> height) || width < 1 || height < 1 || width > preview::kMaxShownSide ||
-      height > preview::kMaxShownSide) {
-    return std::nullopt;
-  }
-  return QSize(width, height);
+std::optional<int> Side(const char* text) {
+  bool ok = false;
+  const int side = QString::fromLatin1(text).toInt(&ok);
+  if (!ok || side < 1 || side > preview::kMaxShownSide) return std::nullopt;
+  return side;
 }
 
 bool WriteAnswer(const preview::TPreview& preview) {
@@ -57,19 +47,32 @@ bool WriteAnswer(const preview::TPreview& preview) {
   return std::fflush(stdout) == 0;
 }
 
+// Loads now what decoding would otherwise load once confined: the font
+// database, and the icon reader's plugin.
+void SetUpQt() {
+  QFontDatabase::families();
+  QImageReader::supportedImageFormats();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!DropTheRightToRaiseLimits() || argc != 2) return 2;
-  const std::optional<QSize> bound = ReadBound(std::cin);
-  if (!bound) return 2;
+  confine::TConfinement confinement = confine::BeginConfinement();
+  if (!confinement.Seccomp || argc != 4) return 2;
+  const std::optional<int> width = Side(argv[2]);
+  const std::optional<int> height = Side(argv[3]);
+  if (!width || !height) return 2;
   // Metafiles draw text, which needs the font database of a GUI application,
   // but there is no screen to show anything on.
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  // The path is no option for Qt, whatever it looks like.
+  // The arguments are no options for Qt, whatever they look like.
   int applicationArgc = 1;
   QGuiApplication application(applicationArgc, argv);
-  const preview::TPreview preview = preview::ReadPreview(QFile::decodeName(argv[1]), *bound);
+  SetUpQt();
+  confine::CompleteConfinement(confinement, kReadablePaths);
+  if (!confinement.Seccomp) return 2;
+  const preview::TPreview preview =
+      preview::ReadPreview(STDIN_FILENO, QString::fromLatin1(argv[1]), QSize(*width, *height));
   if (preview.Picture.isNull()) return 1;
   return WriteAnswer(preview) ? 0 : 1;
 }

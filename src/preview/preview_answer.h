@@ -3,10 +3,12 @@
 
 // How the dialog and the preview helper, orbelin-preview, talk.
 //
-// The dialog starts the helper with one argument, the path of the selected
-// file, and writes one line to its standard input: the largest picture it
-// wants, "<width> <height>\n". A helper that can read the file answers on its
-// standard output and exits with status 0:
+// The dialog opens the selected file, read-only and only when it is a regular
+// file, and starts the helper with it as its standard input and three
+// arguments: the file's extension and the largest picture it wants,
+// "<extension> <width> <height>". The helper needs no path and no access to
+// the file system for the file. A helper that can read the file answers on
+// its standard output and exits with status 0:
 //
 //   "orbelin-preview <width> <height> <shown width> <shown height>\n"
 //

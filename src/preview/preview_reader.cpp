@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "preview/preview_reader.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <unistd.h>
+
+#include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -13,6 +14,7 @@
 #include <libwmf/svg.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstdlib>
 #include <limits>
@@ -27,8 +29,8 @@
 namespace preview {
 namespace {
 
-// Metafiles larger than this are not read.
-constexpr qint64 kMaxMetafileBytes = 64 << 20;
+// Icons and metafiles larger than this are not read.
+constexpr qsizetype kMaxFileBytes = qsizetype{64} << 20;
 // Metafiles are measured at the screen's usual 96 pixels per inch.
 constexpr int kPixelsPerInch = 96;
 constexpr int kHundredthsOfMillimetrePerInch = 2540;
@@ -112,9 +114,9 @@ QImage ScaledBitmap(const picture::TBitmap& bitmap, QSize shown) {
   return image;
 }
 
-TPreview ReadBitmap(const QString& path, QSize bound) {
+TPreview ReadBitmap(int fd, QSize bound) {
   try {
-    const picture::TBitmap bitmap = picture::ReadBmpFile(QFile::encodeName(path).toStdString());
+    const picture::TBitmap bitmap = picture::ReadBmpDescriptor(fd);
     if (bitmap.Empty()) return {};
     const QSize size(bitmap.Width(), bitmap.Height());
     return {size, ScaledBitmap(bitmap, FitWithin(size, bound))};
@@ -123,8 +125,10 @@ TPreview ReadBitmap(const QString& path, QSize bound) {
   }
 }
 
-TPreview ReadIcon(const QString& path, QSize bound) {
-  QImageReader reader(path, "ico");
+TPreview ReadIcon(const QByteArray& contents, QSize bound) {
+  QBuffer buffer;
+  buffer.setData(contents);
+  QImageReader reader(&buffer, "ico");
   const QImage icon = reader.read();
   if (icon.isNull()) return {};
   const QSize shown = FitWithin(icon.size(), bound);
@@ -133,10 +137,22 @@ TPreview ReadIcon(const QString& path, QSize bound) {
                            : icon.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation)};
 }
 
-QByteArray ReadSmallFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxMetafileBytes) return {};
-  return file.readAll();
+// The whole file, or nothing when reading fails or it holds more than
+// kMaxFileBytes; the bytes are counted as they are read, as a file's stated
+// size can be 0 for a file without end.
+QByteArray ReadSmallFile(int fd) {
+  QByteArray contents(kMaxFileBytes + 1, Qt::Uninitialized);
+  qsizetype got = 0;
+  while (got < contents.size()) {
+    const ssize_t read = ::read(fd, contents.data() + got, static_cast<size_t>(contents.size() - got));
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) return {};
+    if (read == 0) break;
+    got += read;
+  }
+  if (got > kMaxFileBytes) return {};
+  contents.truncate(got);
+  return contents;
 }
 
 // The drawing on white, its view box stretched over the whole picture.
@@ -189,6 +205,41 @@ QRectF FrameInDrawing(const TEmfHeader& header) {
                 static_cast<double>(int64_t{frame.bottom()} - frame.top()) * perHundredthY);
 }
 
+// Whether the record at offset, of the given type and size, is text given as
+// glyph indexes, or too short to say.
+bool IsGlyphIndexText(const QByteArray& contents, qsizetype at, int32_t type, uint32_t size) {
+  constexpr int32_t kExtTextOutA = 83;
+  constexpr int32_t kExtTextOutW = 84;
+  constexpr int32_t kSmallTextOut = 108;
+  constexpr int32_t kGlyphIndex = 0x10;
+  qsizetype options = 0;
+  if (type == kExtTextOutA || type == kExtTextOutW) options = 52;
+  if (type == kSmallTextOut) options = 20;
+  if (options == 0) return false;
+  return size < options + 4 || (Int32At(contents, at + options) & kGlyphIndex) != 0;
+}
+
+// libemf2svg reads beyond its buffer on text given as glyph indexes, on a
+// record whose size is not a multiple of four or runs past the file, and on
+// a file whose last record is not its end: such a file is not handed to it.
+bool HasOnlyRecordsTheLibraryCanTake(const QByteArray& contents) {
+  constexpr int32_t kEndOfFile = 14;
+  constexpr qsizetype kRecordHeaderBytes = 8;
+  qsizetype at = 0;
+  int32_t type = 0;
+  while (at < contents.size()) {
+    if (contents.size() - at < kRecordHeaderBytes) return false;
+    type = Int32At(contents, at);
+    const auto size = static_cast<uint32_t>(Int32At(contents, at + 4));
+    if (size < kRecordHeaderBytes || size % 4 != 0 || size > contents.size() - at ||
+        IsGlyphIndexText(contents, at, type, size)) {
+      return false;
+    }
+    at += size;
+  }
+  return type == kEndOfFile;
+}
+
 QByteArray EnhancedMetafileAsSvg(QByteArray& contents) {
   generatorOptions options{};
   options.svgDelimiter = true;
@@ -201,13 +252,12 @@ QByteArray EnhancedMetafileAsSvg(QByteArray& contents) {
   return QByteArray(svg, static_cast<qsizetype>(length));
 }
 
-TPreview ReadEnhancedMetafile(const QString& path, QSize bound) {
-  QByteArray contents = ReadSmallFile(path);
+TPreview ReadEnhancedMetafile(QByteArray contents, QSize bound) {
   const auto header = ReadEmfHeader(contents);
   if (!header || header->DevicePixels.isEmpty() || header->DeviceMillimetres.isEmpty()) return {};
   // Measured as the system measures a metafile: its frame at 96 pixels per inch.
   const auto size = PixelSize(header->Frame, kHundredthsOfMillimetrePerInch);
-  if (!size) return {};
+  if (!size || !HasOnlyRecordsTheLibraryCanTake(contents)) return {};
   QSvgRenderer renderer(EnhancedMetafileAsSvg(contents));
   if (!renderer.isValid()) return {};
   renderer.setViewBox(FrameInDrawing(*header));
@@ -292,8 +342,7 @@ TPreview PlayMetafile(wmfAPI* api, const QByteArray& contents, QSize bound) {
   return {frame->Size, Render(renderer, shown)};
 }
 
-TPreview ReadMetafile(const QString& path, QSize bound) {
-  QByteArray contents = ReadSmallFile(path);
+TPreview ReadMetafile(QByteArray contents, QSize bound) {
   if (contents.isEmpty()) return {};
   wmfAPI* api = nullptr;
   wmfAPI_Options options{};
@@ -317,14 +366,12 @@ QSize FitWithin(QSize size, QSize bound) {
   return size.scaled(bound, Qt::KeepAspectRatio).expandedTo({1, 1});
 }
 
-TPreview ReadPreview(const QString& path, QSize bound) {
-  const QFileInfo info(path);
-  if (!info.isFile()) return {};
-  const QString extension = info.suffix().toLower();
-  if (extension == "bmp") return ReadBitmap(path, bound);
-  if (extension == "ico") return ReadIcon(path, bound);
-  if (extension == "emf") return ReadEnhancedMetafile(path, bound);
-  if (extension == "wmf") return ReadMetafile(path, bound);
+TPreview ReadPreview(int fd, const QString& extension, QSize bound) {
+  const QString kind = extension.toLower();
+  if (kind == "bmp") return ReadBitmap(fd, bound);
+  if (kind == "ico") return ReadIcon(ReadSmallFile(fd), bound);
+  if (kind == "emf") return ReadEnhancedMetafile(ReadSmallFile(fd), bound);
+  if (kind == "wmf") return ReadMetafile(ReadSmallFile(fd), bound);
   return {};
 }
 

@@ -20,10 +20,12 @@ struct TPreview {
 // unchanged when it fits. Neither side becomes smaller than 1.
 QSize FitWithin(QSize size, QSize bound);
 
-// Reads the file by its extension, case ignored: bitmaps (.bmp) with the
-// program's own reader, icons (.ico) with Qt's, enhanced metafiles (.emf)
-// and metafiles (.wmf) through their libraries and Qt SVG. A file that does
-// not exist, has another extension or cannot be read gives a null picture.
-TPreview ReadPreview(const QString& path, QSize bound);
+// Reads the regular file open on fd as its extension says, case ignored:
+// bitmaps ("bmp") with the program's own reader, icons ("ico") with Qt's,
+// enhanced metafiles ("emf") and metafiles ("wmf") through their libraries and
+// Qt SVG. Another extension, a file that cannot be read, and an icon or
+// metafile of more than 64 MiB, counted as read whatever size the file
+// states, give a null picture.
+TPreview ReadPreview(int fd, const QString& extension, QSize bound);
 
 }  // namespace preview

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/preview_helper.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QProcess>
@@ -42,6 +46,29 @@ void LimitTheHelper() {
   signal(SIGXFSZ, SIG_IGN);
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+}
+
+// Runs in the helper's process between fork and exec: the limits, a session
+// and process group of its own, which End() ends whole, and the file as its
+// standard input.
+void SetUpTheHelper(int file) {
+  LimitTheHelper();
+  setsid();
+  dup2(file, STDIN_FILENO);
+}
+
+// The file opened read-only as the bitmap reader opens files: without
+// waiting for a writer, and kept only when it is a regular file; else -1.
+int OpenRegularFile(const QString& path) {
+  const int fd = open(QFile::encodeName(path).constData(),
+                      O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 qint64 MaxAnswerBytes(QSize bound) {
@@ -93,21 +120,23 @@ QString PreviewHelperProgram() { return PreviewHelperOf(QCoreApplication::applic
 TPreviewHelper::TPreviewHelper(QObject* owner, const QString& program, const QString& path,
                                QSize bound, TAnswer onAnswer)
     : FProcess(new QProcess(owner)), FBound(bound), FOnAnswer(std::move(onAnswer)) {
+  const int file = OpenRegularFile(path);
+  if (file < 0) return;
   FProcess->setProgram(program);
-  FProcess->setArguments({QFileInfo(path).absoluteFilePath()});
+  FProcess->setArguments({QFileInfo(path).suffix(), QString::number(bound.width()),
+                          QString::number(bound.height())});
   FProcess->setProcessEnvironment(QProcessEnvironment());
   FProcess->setWorkingDirectory("/");
+  FProcess->setStandardInputFile(QProcess::nullDevice());
   FProcess->setStandardErrorFile(QProcess::nullDevice());
-  FProcess->setChildProcessModifier(LimitTheHelper);
+  FProcess->setChildProcessModifier([file] { SetUpTheHelper(file); });
   QObject::connect(FProcess, &QProcess::readyReadStandardOutput, FProcess, [this] { Collect(); });
   QObject::connect(FProcess, &QProcess::finished, FProcess, [this] { Finished(); });
   FDeadline.setSingleShot(true);
-  QObject::connect(&FDeadline, &QTimer::timeout, FProcess, &QProcess::kill);
+  QObject::connect(&FDeadline, &QTimer::timeout, FProcess, [this] { End(); });
   FDeadline.start(kDeadlineMs);
   FProcess->start();
-  FProcess->write(QByteArray::number(bound.width()) + ' ' + QByteArray::number(bound.height()) +
-                  '\n');
-  FProcess->closeWriteChannel();
+  close(file);
 }
 
 TPreviewHelper::~TPreviewHelper() {
@@ -117,14 +146,20 @@ TPreviewHelper::~TPreviewHelper() {
   if (FProcess->state() == QProcess::NotRunning) {
     FProcess->deleteLater();
   } else {
-    FProcess->kill();
+    End();
   }
+}
+
+void TPreviewHelper::End() {
+  const auto helper = static_cast<pid_t>(FProcess->processId());
+  if (helper > 0) kill(-helper, SIGKILL);
+  FProcess->kill();
 }
 
 bool TPreviewHelper::Running() const { return FProcess->state() != QProcess::NotRunning; }
 
 void TPreviewHelper::Collect() {
-  if (FProcess->bytesAvailable() > MaxAnswerBytes(FBound)) FProcess->kill();
+  if (FProcess->bytesAvailable() > MaxAnswerBytes(FBound)) End();
 }
 
 void TPreviewHelper::Finished() {

@@ -22,10 +22,13 @@ QString PreviewHelperOf(const QString& programFolder);
 // The preview helper program of the running program.
 QString PreviewHelperProgram();
 
-// One run of the preview helper for one file. The helper starts under limits
-// that it cannot lift (address space, processor time, no file it may write)
-// and is ended at a wall-clock deadline, when it writes more than an answer
-// can hold, when this object goes away, or when the program ends. Only an
+// One run of the preview helper for one file. The file is opened here, only
+// when it is a regular file, and given to the helper as its standard input.
+// The helper starts under limits that it cannot lift (address space,
+// processor time, no file it may write) in a process group of its own, and
+// the group is ended at a wall-clock deadline, when the helper writes more
+// than an answer can hold, when this object goes away, or when the program
+// ends (the helper dies with it, and can start no process). Only an
 // answer of the documented form from a helper that exits with status 0 is
 // passed on; everything else counts as no readable picture, silently.
 class TPreviewHelper {
@@ -50,6 +53,8 @@ class TPreviewHelper {
  private:
   void Collect();
   void Finished();
+  // Ends the helper and every process of its group, without waiting.
+  void End();
 
   QProcess* FProcess;
   QSize FBound;

@@ -27,16 +27,13 @@ QString FileThatMakesTheHelper(const std::string& behaviour) {
       "preview-" + behaviour + ".bmp", std::vector<uint8_t>(behaviour.begin(), behaviour.end())));
 }
 
-// How many live processes have the argument on their command line (a
-// process that has ended but not yet been reaped has an empty one).
-int ProcessesWith(const QString& argument) {
+// How many live processes read the file as their standard input: the
+// helpers given it, and any process they started.
+int ProcessesReading(const QString& file) {
+  const QString wanted = QFileInfo(file).canonicalFilePath();
   int count = 0;
-  const QByteArray wanted = argument.toLocal8Bit();
   for (const QString& pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
-    QFile cmdline("/proc/" + pid + "/cmdline");
-    if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').contains(wanted)) {
-      ++count;
-    }
+    if (QFileInfo("/proc/" + pid + "/fd/0").canonicalFilePath() == wanted) ++count;
   }
   return count;
 }
@@ -48,7 +45,8 @@ TEST(TPicturePreview, AHelperThatMisbehavesLeavesNoPictureAndIsEnded) {
     const char* behaviour;
     bool endsBeforeTheDeadline;
   } cases[] = {
-      {"hang", false}, {"crash", true}, {"allocate", true}, {"garbage", true}, {"malformed", true},
+      {"hang", false},    {"a child left hanging", false}, {"crash", true},
+      {"allocate", true}, {"garbage", true},               {"malformed", true},
   };
   TPicturePreview preview(nullptr, kSubstitute);
   for (const auto& c : cases) {
@@ -66,7 +64,7 @@ TEST(TPicturePreview, AHelperThatMisbehavesLeavesNoPictureAndIsEnded) {
     }
     EXPECT_EQ(preview.Caption(), "Picture:");
     EXPECT_FALSE(preview.CanOpen());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ProcessesWith(file) == 0; }, kGraceMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ProcessesReading(file) == 0; }, kGraceMs));
   }
 }
 
@@ -75,16 +73,16 @@ TEST(TPicturePreview, ANewerSelectionEndsTheOlderHelperAndOnlyItsAnswerShows) {
   const QString slow = FileThatMakesTheHelper("slow-answer");
   const QString hang = FileThatMakesTheHelper("hang");
   preview.ShowFile(slow);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessesWith(slow) == 1; }, kGraceMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessesReading(slow) == 1; }, kGraceMs));
   preview.ShowFile(hang);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ProcessesWith(slow) == 0; }, kGraceMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ProcessesReading(slow) == 0; }, kGraceMs));
   QTest::qWait(1500);  // longer than the slow helper would have taken
   EXPECT_EQ(preview.Caption(), "Picture:");
 
   preview.ShowFile(FileThatMakesTheHelper("answer"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return preview.Caption() == " (7x5)"; }, kGraceMs));
   EXPECT_TRUE(preview.CanOpen());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ProcessesWith(hang) == 0; }, kGraceMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ProcessesReading(hang) == 0; }, kGraceMs));
 }
 
 TEST(TPicturePreview, OpensTheModalPreviewWindowThatEscCloses) {
@@ -111,7 +109,7 @@ TEST(TOpenPictureDialog, AnswersKeysWhileAHelperHangsAndLeavesNoHelperBehind) {
   testsupport::WhenModalShows([&](QWidget* modal) {
     auto* files = qobject_cast<QFileDialog*>(modal);
     emit files->currentChanged(hang);
-    helperRan = QTest::qWaitFor([&] { return ProcessesWith(hang) == 1; }, kGraceMs);
+    helperRan = QTest::qWaitFor([&] { return ProcessesReading(hang) == 1; }, kGraceMs);
     QTest::keyClick(files, Qt::Key_Escape);
   });
   QElapsedTimer clock;
@@ -119,7 +117,7 @@ TEST(TOpenPictureDialog, AnswersKeysWhileAHelperHangsAndLeavesNoHelperBehind) {
   EXPECT_FALSE(dialog.Execute());
   EXPECT_TRUE(helperRan);
   EXPECT_LT(clock.elapsed(), TPreviewHelper::kDeadlineMs) << "Escape waits for no helper";
-  EXPECT_EQ(ProcessesWith(hang), 0);
+  EXPECT_EQ(ProcessesReading(hang), 0);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Stands in for the preview helper in the dialog's tests. It does what the
-// first word of the selected file says: misbehaves in one of the ways a
-// helper reading a hostile file could, or answers slowly.
+// text of the selected file, its standard input, says: misbehaves in
+// one of the ways a helper reading a hostile file could, or answers slowly.
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,11 +44,15 @@ void AnswerAfter(unsigned seconds) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) return 2;
+int main(int argc, char**) {
+  if (argc != 4) return 2;
   std::string behaviour;
-  std::ifstream(argv[1]) >> behaviour;
+  std::getline(std::cin, behaviour);
   if (behaviour == "hang") Hang();
+  if (behaviour == "a child left hanging") {
+    fork();
+    Hang();
+  }
   if (behaviour == "crash") raise(SIGSEGV);
   if (behaviour == "allocate") AllocateWithoutEnd();
   if (behaviour == "garbage") WriteWithoutEnd();
