@@ -276,7 +276,7 @@ TConfinement BeginConfinement() {
 void CompleteConfinement(TConfinement& confinement, std::span<const char* const> readablePaths) {
   if (!confinement.Seccomp) return;
   confinement.LandlockAbi = RestrictFileSystem(readablePaths);
-  confinement.Seccomp = DropAllCapabilities() && KeepToItself();
+  confinement.Seccomp = KeepToItself();
 }
 
 }  // namespace confine

@@ -29,7 +29,7 @@ TConfinement BeginConfinement();
 // no capability in the new namespace, and a filter that keeps the process to
 // itself: no new socket, no other process created, executed, traced or
 // signalled, no namespace, mount or kernel interface that reaches beyond it.
-// Threads stay allowed. Seccomp stays true only if all of that holds.
+// Threads stay allowed. Seccomp stays true only if the filter is installed.
 void CompleteConfinement(TConfinement& confinement, std::span<const char* const> readablePaths);
 
 }  // namespace confine

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QTest>
 
@@ -157,12 +158,55 @@ TEST(OrbelinPreview, DrawsAMetafileWithTheMarginsOfItsBox) {
   EXPECT_EQ(answer->Picture.pixel(110, 70), 0xFFFFFFFF);
 }
 
+// Text needs the fonts, which the confined helper reads as it draws.
+TEST(OrbelinPreview, DrawsTheTextOfAnEnhancedMetafile) {
+  const auto answer =
+      Ask(Write("text.emf", WriteEmf({.Rectangle = {90, 40, 91, 41}, .Text = u"Orbelin"})));
+  ASSERT_TRUE(answer);
+  int dark = 0;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 70; ++x) dark += qGray(answer->Picture.pixel(x, y)) < 128;
+  }
+  EXPECT_GT(dark, 20) << "the text's pixels";
+}
+
+// Files that reach faults found by fuzzing libemf2svg: it is not given them.
+TEST(OrbelinPreview, AnEnhancedMetafileThatItsLibraryWouldReadBeyondGivesNoPicture) {
+  const struct {
+    const char* name;
+    TEmfFields fields;
+  } cases[] = {
+      {"text given as glyph indexes", {.Text = u"Orbelin", .GlyphIndexes = true}},
+      {"no end-of-file record last", {.Ends = false}},
+      {"a record size that is no multiple of four", {.RectangleRecordSize = 22}},
+      {"a record that runs past the file", {.RectangleRecordSize = 4000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(Ask(Write("unsafe.emf", WriteEmf(c.fields))));
+  }
+}
+
 TEST(OrbelinPreview, AFileThatSendsItsLibraryIntoAnEndlessLoopIsEndedByTheLimits) {
-  const QString looping = Write("looping.wmf", WriteWmf({.BitmapHeaderSize = 0}));
+  for (const uint32_t headerSize : {0u, 39u}) {
+    SCOPED_TRACE(headerSize);
+    const QString looping = Write("looping.wmf", WriteWmf({.BitmapHeaderSize = headerSize}));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(Ask(looping));
+    EXPECT_LT(clock.elapsed(), ui::TPreviewHelper::kDeadlineMs + kGraceMs);
+  }
+}
+
+// The file system states a size of 0 for a file that never ends: the bytes
+// are counted as they are read.
+TEST(OrbelinPreview, AFileWithoutEndThatStatesNoSizeGivesNoPictureQuickly) {
+  const QString endless = QString::fromStdString(::testing::TempDir()) + "endless.wmf";
+  ASSERT_TRUE(QFile::link("/proc/self/pagemap", endless));
   QElapsedTimer clock;
   clock.start();
-  EXPECT_FALSE(Ask(looping));
-  EXPECT_LT(clock.elapsed(), ui::TPreviewHelper::kDeadlineMs + kGraceMs);
+  EXPECT_FALSE(Ask(endless));
+  EXPECT_LT(clock.elapsed(), 1000);
 }
 
 }  // namespace

@@ -42,13 +42,40 @@ void AddStretchedBitmap(TLittleEndian& wmf, uint32_t headerSize) {
 constexpr uint32_t kEmfHeaderBytes = 88;
 constexpr uint32_t kEmfRectRecordBytes = 24;
 constexpr uint32_t kEmfEndBytes = 20;
+// A text record's fixed part: type, size, bounds, graphics mode, two scales,
+// then the text's reference point, count, offset, options, rectangle and
+// offset of the character widths.
+constexpr uint32_t kEmfTextFixedBytes = 76;
+
+uint32_t TextRecordBytes(const std::u16string& text) {
+  if (text.empty()) return 0;
+  const auto characters = static_cast<uint32_t>(text.size());
+  return kEmfTextFixedBytes + (2 * characters + 3) / 4 * 4 + 4 * characters;
+}
+
+// An EMR_EXTTEXTOUTW record: the text at (10, 10), each character 8 units
+// wide.
+void AddText(TLittleEndian& emf, const std::u16string& text, bool glyphIndexes) {
+  constexpr uint32_t kGlyphIndexOption = 0x10;
+  const auto characters = static_cast<uint32_t>(text.size());
+  const uint32_t stringBytes = (2 * characters + 3) / 4 * 4;
+  emf.DoubleWord(84).DoubleWord(TextRecordBytes(text)).Rect({0, 0, -1, -1});
+  emf.DoubleWord(1).DoubleWord(0).DoubleWord(0);  // compatible mode, no scales
+  emf.DoubleWord(10).DoubleWord(10).DoubleWord(characters).DoubleWord(kEmfTextFixedBytes);
+  emf.DoubleWord(glyphIndexes ? kGlyphIndexOption : 0).Rect({0, 0, -1, -1});
+  emf.DoubleWord(kEmfTextFixedBytes + stringBytes);
+  for (const char16_t character : text) emf.Word(character);
+  if (characters % 2 != 0) emf.Word(0);
+  for (uint32_t i = 0; i < characters; ++i) emf.DoubleWord(8);
+}
 
 }  // namespace
 
 std::vector<uint8_t> WriteEmf(const TEmfFields& fields) {
-  const uint32_t records = fields.Clipped ? 4 : 3;
-  const uint32_t bytes =
-      kEmfHeaderBytes + kEmfRectRecordBytes * (fields.Clipped ? 2 : 1) + kEmfEndBytes;
+  const uint32_t records = 2 + (fields.Clipped ? 1 : 0) + (fields.Text.empty() ? 0 : 1) +
+                           (fields.Ends ? 1 : 0);
+  const uint32_t bytes = kEmfHeaderBytes + kEmfRectRecordBytes * (fields.Clipped ? 2 : 1) +
+                         TextRecordBytes(fields.Text) + (fields.Ends ? kEmfEndBytes : 0);
   TLittleEndian emf;
   emf.DoubleWord(1).DoubleWord(kEmfHeaderBytes);  // the header record, its size
   emf.Rect(fields.Bounds).Rect(fields.Frame);
@@ -59,8 +86,12 @@ std::vector<uint8_t> WriteEmf(const TEmfFields& fields) {
   if (fields.Clipped) {
     emf.DoubleWord(0x1E).DoubleWord(kEmfRectRecordBytes).Rect(fields.Clip);  // intersect clip
   }
-  emf.DoubleWord(0x2B).DoubleWord(kEmfRectRecordBytes).Rect(fields.Rectangle);
-  emf.DoubleWord(14).DoubleWord(kEmfEndBytes).DoubleWord(0).DoubleWord(16).DoubleWord(kEmfEndBytes);
+  emf.DoubleWord(0x2B).DoubleWord(fields.RectangleRecordSize).Rect(fields.Rectangle);
+  if (!fields.Text.empty()) AddText(emf, fields.Text, fields.GlyphIndexes);
+  if (fields.Ends) {
+    emf.DoubleWord(14).DoubleWord(kEmfEndBytes).DoubleWord(0).DoubleWord(16).DoubleWord(
+        kEmfEndBytes);
+  }
   return emf.Bytes();
 }
 

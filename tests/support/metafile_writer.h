@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace preview::testing {
@@ -23,6 +24,14 @@ struct TEmfFields {
   TRect Rectangle{10, 10, 90, 40};
   bool Clipped = false;
   TRect Clip{20, 20, 80, 40};
+  // The rectangle record's size as stated; its true size is 24.
+  uint32_t RectangleRecordSize = 24;
+  // When not empty, a line of text drawn at (10, 10) after the rectangle,
+  // given as characters or, when set, as glyph indexes.
+  std::u16string Text;
+  bool GlyphIndexes = false;
+  // Whether the end-of-file record closes it.
+  bool Ends = true;
 };
 
 std::vector<uint8_t> WriteEmf(const TEmfFields& fields);

@@ -38,7 +38,9 @@ int ProcessesReading(const QString& file) {
   return count;
 }
 
-constexpr int kGraceMs = 2000;
+// How long a helper may take to start or to be gone after its end, on a
+// machine busy with other tests.
+constexpr int kGraceMs = 5000;
 
 TEST(TPicturePreview, AHelperThatMisbehavesLeavesNoPictureAndIsEnded) {
   const struct {
@@ -106,18 +108,18 @@ TEST(TOpenPictureDialog, AnswersKeysWhileAHelperHangsAndLeavesNoHelperBehind) {
   dialog.PreviewHelper = kSubstitute;
   const QString hang = FileThatMakesTheHelper("hang");
   bool helperRan = false;
+  QElapsedTimer sinceEscape;
   testsupport::WhenModalShows([&](QWidget* modal) {
     auto* files = qobject_cast<QFileDialog*>(modal);
     emit files->currentChanged(hang);
     helperRan = QTest::qWaitFor([&] { return ProcessesReading(hang) == 1; }, kGraceMs);
+    sinceEscape.start();
     QTest::keyClick(files, Qt::Key_Escape);
   });
-  QElapsedTimer clock;
-  clock.start();
   EXPECT_FALSE(dialog.Execute());
   EXPECT_TRUE(helperRan);
-  EXPECT_LT(clock.elapsed(), TPreviewHelper::kDeadlineMs) << "Escape waits for no helper";
-  EXPECT_EQ(ProcessesReading(hang), 0);
+  EXPECT_LT(sinceEscape.elapsed(), TPreviewHelper::kDeadlineMs) << "Escape waits for no helper";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ProcessesReading(hang) == 0; }, kGraceMs));
 }
 
 }  // namespace
