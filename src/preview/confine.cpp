@@ -96,8 +96,7 @@ bool AllowReading(int ruleset, const char* path) {
 
 // The Landlock ABI whose rules now hold, or 0 when the kernel has none.
 int RestrictFileSystem(std::span<const char* const> readablePaths) {
-  const long offered =
-      syscall(SYS_landlock_create_ruleset, nullptr, 0, kCreateRulesetVersion);
+  const long offered = syscall(SYS_landlock_create_ruleset, nullptr, 0, kCreateRulesetVersion);
   if (offered < 1) return 0;
   const int abi = offered > kNewestKnownAbi ? kNewestKnownAbi : static_cast<int>(offered);
   const TRulesetAttr attr = RulesetFor(abi);
@@ -142,8 +141,8 @@ constexpr uint32_t kArchitectureField = offsetof(seccomp_data, arch);
 
 // The low 32 bits of an argument: every argument tested here is an int or
 // an unsigned int, of which the kernel reads no more.
-constexpr uint32_t Argument(int index) {
-  return static_cast<uint32_t>(offsetof(seccomp_data, args) + 8 * index);
+constexpr uint32_t Argument(uint32_t index) {
+  return static_cast<uint32_t>(offsetof(seccomp_data, args) + sizeof(uint64_t) * index);
 }
 
 sock_filter Load(uint32_t offset) { return BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offset); }
@@ -162,7 +161,8 @@ void Answer(TProgram& program, long call, uint32_t action) {
 
 // The call answers allowed when the argument has one of the bits set, and
 // refused otherwise; or the other way round.
-void AllowIfAnyBit(TProgram& program, long call, int argument, uint32_t bits, bool allowWhenSet) {
+void AllowIfAnyBit(TProgram& program, long call, uint32_t argument, uint32_t bits,
+                   bool allowWhenSet) {
   program.push_back(IfEqual(static_cast<uint32_t>(call), 4));
   program.push_back(Load(Argument(argument)));
   program.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, bits, 0, 1));
@@ -171,7 +171,7 @@ void AllowIfAnyBit(TProgram& program, long call, int argument, uint32_t bits, bo
 }
 
 // The call is refused when the argument equals the value.
-void RefuseIfEqual(TProgram& program, long call, int argument, uint32_t value) {
+void RefuseIfEqual(TProgram& program, long call, uint32_t argument, uint32_t value) {
   program.push_back(IfEqual(static_cast<uint32_t>(call), 4));
   program.push_back(Load(Argument(argument)));
   program.push_back(IfEqual(value, 1));
@@ -180,7 +180,7 @@ void RefuseIfEqual(TProgram& program, long call, int argument, uint32_t value) {
 }
 
 // The call is allowed only when the argument equals the value.
-void AllowOnlyIfEqual(TProgram& program, long call, int argument, uint32_t value) {
+void AllowOnlyIfEqual(TProgram& program, long call, uint32_t argument, uint32_t value) {
   program.push_back(IfEqual(static_cast<uint32_t>(call), 4));
   program.push_back(Load(Argument(argument)));
   program.push_back(IfEqual(value, 1));
@@ -205,27 +205,50 @@ void RefuseWritingFiles(TProgram& program) {
   AllowIfAnyBit(program, SYS_openat, 2, kWriting, false);
   Answer(program, SYS_openat2, kAbsent);
   for (const long call :
-       {SYS_creat, SYS_mkdir, SYS_mkdirat, SYS_mknod, SYS_mknodat, SYS_unlink, SYS_unlinkat,
-        SYS_rmdir, SYS_rename, SYS_renameat, SYS_renameat2, SYS_link, SYS_linkat, SYS_symlink,
-        SYS_symlinkat, SYS_truncate, SYS_chmod, SYS_fchmodat, SYS_chown, SYS_lchown,
-        SYS_fchownat, SYS_utime, SYS_utimes, SYS_utimensat, SYS_futimesat, SYS_setxattr,
-        SYS_lsetxattr, SYS_removexattr, SYS_lremovexattr}) {
+       {SYS_creat,     SYS_mkdir,    SYS_mkdirat,   SYS_mknod,       SYS_mknodat,     SYS_unlink,
+        SYS_unlinkat,  SYS_rmdir,    SYS_rename,    SYS_renameat,    SYS_renameat2,   SYS_link,
+        SYS_linkat,    SYS_symlink,  SYS_symlinkat, SYS_truncate,    SYS_chmod,       SYS_fchmodat,
+        SYS_chown,     SYS_lchown,   SYS_fchownat,  SYS_utime,       SYS_utimes,      SYS_utimensat,
+        SYS_futimesat, SYS_setxattr, SYS_lsetxattr, SYS_removexattr, SYS_lremovexattr}) {
     Answer(program, call, kRefuse);
   }
 }
 
-// Every call that reaches beyond the process.
+// The calls that reach beyond the process, by what they reach.
+constexpr long kSocketCalls[] = {SYS_socket, SYS_socketpair, SYS_connect, SYS_bind,
+                                 SYS_listen, SYS_accept,     SYS_accept4};
+constexpr long kOtherProcessCalls[] = {SYS_ptrace,
+                                       SYS_process_vm_readv,
+                                       SYS_process_vm_writev,
+                                       SYS_pidfd_open,
+                                       SYS_pidfd_getfd,
+                                       SYS_pidfd_send_signal,
+                                       SYS_kcmp,
+                                       SYS_execve,
+                                       SYS_execveat,
+                                       SYS_fork,
+                                       SYS_vfork,
+                                       SYS_tkill};
+constexpr long kNamespaceAndMountCalls[] = {
+    SYS_unshare, SYS_setns,     SYS_mount,        SYS_umount2, SYS_pivot_root,
+    SYS_chroot,  SYS_open_tree, SYS_move_mount,   SYS_fsopen,  SYS_fsconfig,
+    SYS_fsmount, SYS_fspick,    SYS_mount_setattr};
+constexpr long kKernelInterfaceCalls[] = {SYS_bpf,
+                                          SYS_perf_event_open,
+                                          SYS_userfaultfd,
+                                          SYS_io_uring_setup,
+                                          SYS_io_uring_enter,
+                                          SYS_io_uring_register,
+                                          SYS_keyctl,
+                                          SYS_add_key,
+                                          SYS_request_key};
+
 void RefuseReachingOut(TProgram& program) {
-  for (const long call :
-       {SYS_socket, SYS_socketpair, SYS_connect, SYS_bind, SYS_listen, SYS_accept, SYS_accept4,
-        SYS_ptrace, SYS_process_vm_readv, SYS_process_vm_writev, SYS_pidfd_open,
-        SYS_pidfd_getfd, SYS_pidfd_send_signal, SYS_kcmp, SYS_execve, SYS_execveat, SYS_fork,
-        SYS_vfork, SYS_tkill, SYS_unshare, SYS_setns, SYS_mount, SYS_umount2, SYS_pivot_root,
-        SYS_chroot, SYS_open_tree, SYS_move_mount, SYS_fsopen, SYS_fsconfig, SYS_fsmount,
-        SYS_fspick, SYS_mount_setattr, SYS_bpf, SYS_perf_event_open, SYS_userfaultfd,
-        SYS_io_uring_setup, SYS_io_uring_enter, SYS_io_uring_register, SYS_keyctl, SYS_add_key,
-        SYS_request_key}) {
-    Answer(program, call, kRefuse);
+  for (const auto& calls :
+       {std::span<const long>(kSocketCalls), std::span<const long>(kOtherProcessCalls),
+        std::span<const long>(kNamespaceAndMountCalls),
+        std::span<const long>(kKernelInterfaceCalls)}) {
+    for (const long call : calls) Answer(program, call, kRefuse);
   }
   // Threads only: a clone without CLONE_THREAD would be a new process.
   AllowIfAnyBit(program, SYS_clone, 0, CLONE_THREAD, true);

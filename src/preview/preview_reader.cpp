@@ -14,8 +14,8 @@
 #include <libwmf/svg.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -144,7 +144,8 @@ QByteArray ReadSmallFile(int fd) {
   QByteArray contents(kMaxFileBytes + 1, Qt::Uninitialized);
   qsizetype got = 0;
   while (got < contents.size()) {
-    const ssize_t read = ::read(fd, contents.data() + got, static_cast<size_t>(contents.size() - got));
+    const ssize_t read =
+        ::read(fd, contents.data() + got, static_cast<size_t>(contents.size() - got));
     if (read < 0 && errno == EINTR) continue;
     if (read < 0) return {};
     if (read == 0) break;

@@ -60,8 +60,8 @@ void SetUpTheHelper(int file) {
 // The file opened read-only as the bitmap reader opens files: without
 // waiting for a writer, and kept only when it is a regular file; else -1.
 int OpenRegularFile(const QString& path) {
-  const int fd = open(QFile::encodeName(path).constData(),
-                      O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const int fd =
+      open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return -1;
   struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -123,8 +123,8 @@ TPreviewHelper::TPreviewHelper(QObject* owner, const QString& program, const QSt
   const int file = OpenRegularFile(path);
   if (file < 0) return;
   FProcess->setProgram(program);
-  FProcess->setArguments({QFileInfo(path).suffix(), QString::number(bound.width()),
-                          QString::number(bound.height())});
+  FProcess->setArguments(
+      {QFileInfo(path).suffix(), QString::number(bound.width()), QString::number(bound.height())});
   FProcess->setProcessEnvironment(QProcessEnvironment());
   FProcess->setWorkingDirectory("/");
   FProcess->setStandardInputFile(QProcess::nullDevice());

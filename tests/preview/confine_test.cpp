@@ -31,10 +31,10 @@ namespace fs = std::filesystem;
 
 // What the test sets up for the child to reach for.
 struct TTargets {
-  fs::path Home;       // with a private key in it
-  fs::path Victim;     // a file of the user's
-  fs::path Created;    // not there yet
-  fs::path UnixSocket;  // a listening Unix socket
+  fs::path Home;         // with a private key in it
+  fs::path Victim;       // a file of the user's
+  fs::path Created;      // not there yet
+  fs::path UnixSocket;   // a listening Unix socket
   uint16_t TcpPort = 0;  // a listening TCP port on 127.0.0.1
 };
 

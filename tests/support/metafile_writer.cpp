@@ -72,8 +72,8 @@ void AddText(TLittleEndian& emf, const std::u16string& text, bool glyphIndexes) 
 }  // namespace
 
 std::vector<uint8_t> WriteEmf(const TEmfFields& fields) {
-  const uint32_t records = 2 + (fields.Clipped ? 1 : 0) + (fields.Text.empty() ? 0 : 1) +
-                           (fields.Ends ? 1 : 0);
+  const uint32_t records =
+      2 + (fields.Clipped ? 1 : 0) + (fields.Text.empty() ? 0 : 1) + (fields.Ends ? 1 : 0);
   const uint32_t bytes = kEmfHeaderBytes + kEmfRectRecordBytes * (fields.Clipped ? 2 : 1) +
                          TextRecordBytes(fields.Text) + (fields.Ends ? kEmfEndBytes : 0);
   TLittleEndian emf;
@@ -89,8 +89,11 @@ std::vector<uint8_t> WriteEmf(const TEmfFields& fields) {
   emf.DoubleWord(0x2B).DoubleWord(fields.RectangleRecordSize).Rect(fields.Rectangle);
   if (!fields.Text.empty()) AddText(emf, fields.Text, fields.GlyphIndexes);
   if (fields.Ends) {
-    emf.DoubleWord(14).DoubleWord(kEmfEndBytes).DoubleWord(0).DoubleWord(16).DoubleWord(
-        kEmfEndBytes);
+    emf.DoubleWord(14)
+        .DoubleWord(kEmfEndBytes)
+        .DoubleWord(0)
+        .DoubleWord(16)
+        .DoubleWord(kEmfEndBytes);
   }
   return emf.Bytes();
 }
