@@ -57,6 +57,20 @@ BENCHMARK_CAPTURE(PaintIntoBuffer, FarCentre, INT32_MIN, INT32_MAX, 219)
 BENCHMARK_CAPTURE(PaintIntoBuffer, FarCentreLargestRadius, INT32_MIN, INT32_MAX, INT32_MAX)
     ->Unit(benchmark::kMillisecond);
 
+// PaintGlobe alone, without the erase before it, at the window's start size
+// and maximised at 4K, the globe filling the height.
+void PaintGlobeAlone(benchmark::State& state, int32_t width, int32_t height) {
+  const picture::TBitmap background;
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  for (auto _ : state) {
+    globe::TRasterSurface surface(pixels, width, height);
+    globe::PaintGlobe(surface, View(background, width / 2, height / 2, 3 * height / 7, 30, 45));
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK_CAPTURE(PaintGlobeAlone, 565x512, 565, 512)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PaintGlobeAlone, 3840x2100, 3840, 2100)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

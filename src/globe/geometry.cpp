@@ -4,8 +4,8 @@
 #include "globe/extended.h"
 
 // Each formula is evaluated as written, left to right, in extended precision;
-// a field is rounded to a double once, when it is stored. Each use asks for
-// its sine or cosine again; nothing is tabulated.
+// a field is rounded to a double once, when it is stored. A turn's sine and
+// cosine are the same extended values however often they are used.
 namespace globe {
 
 double DegreesToRadians(int32_t degrees) {
@@ -23,22 +23,33 @@ TVector3 SpherePoint(double latitude, double longitude) {
   return result;
 }
 
-TVector3 RotateAboutX(const TVector3& source, double angle) {
+TTurn TurnOf(double angle) {
   const long double t = angle;
+  return {ExtendedSin(t), ExtendedCos(t)};
+}
+
+TVector3 RotateAboutX(const TVector3& source, const TTurn& turn) {
   TVector3 result;
   result.X = source.X;
-  result.Y = static_cast<double>(ExtendedCos(t) * source.Y + ExtendedSin(t) * source.Z);
-  result.Z = static_cast<double>(-ExtendedSin(t) * source.Y + ExtendedCos(t) * source.Z);
+  result.Y = static_cast<double>(turn.Cos * source.Y + turn.Sin * source.Z);
+  result.Z = static_cast<double>(-turn.Sin * source.Y + turn.Cos * source.Z);
+  return result;
+}
+
+TVector3 RotateAboutX(const TVector3& source, double angle) {
+  return RotateAboutX(source, TurnOf(angle));
+}
+
+TVector3 RotateAboutY(const TVector3& source, const TTurn& turn) {
+  TVector3 result;
+  result.X = static_cast<double>(turn.Cos * source.X + turn.Sin * source.Z);
+  result.Y = source.Y;
+  result.Z = static_cast<double>(-turn.Sin * source.X + turn.Cos * source.Z);
   return result;
 }
 
 TVector3 RotateAboutY(const TVector3& source, double angle) {
-  const long double t = angle;
-  TVector3 result;
-  result.X = static_cast<double>(ExtendedCos(t) * source.X + ExtendedSin(t) * source.Z);
-  result.Y = source.Y;
-  result.Z = static_cast<double>(-ExtendedSin(t) * source.X + ExtendedCos(t) * source.Z);
-  return result;
+  return RotateAboutY(source, TurnOf(angle));
 }
 
 }  // namespace globe

@@ -21,10 +21,21 @@ double DegreesToRadians(int32_t degrees);
 // Latitude +pi/2 lies on +Y, longitude 0 on the +Z side, +pi/2 on the +X side.
 TVector3 SpherePoint(double latitude, double longitude);
 
+// The extended sine and cosine of an angle (radians), taken once for every
+// point that the angle turns.
+struct TTurn {
+  long double Sin = 0;
+  long double Cos = 1;
+};
+
+TTurn TurnOf(double angle);
+
 // Turns a point about the X axis; a positive angle carries +Z towards +Y.
+TVector3 RotateAboutX(const TVector3& source, const TTurn& turn);
 TVector3 RotateAboutX(const TVector3& source, double angle);
 
 // Turns a point about the Y axis; a positive angle carries +Z towards +X.
+TVector3 RotateAboutY(const TVector3& source, const TTurn& turn);
 TVector3 RotateAboutY(const TVector3& source, double angle);
 
 }  // namespace globe

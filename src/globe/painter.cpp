@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "globe/painter.h"
 
+#include <array>
+#include <vector>
+
 #include "globe/extended.h"
 #include "globe/geometry.h"
 #include "globe/wrapping.h"
@@ -10,6 +13,31 @@ namespace {
 
 constexpr int32_t kPointsPerCurve = 361;  // 0..360 degrees: a visible curve closes
 
+using TCurve = std::array<TVector3, kPointsPerCurve>;
+
+// The grid on the unit sphere, in the order it is drawn: the parallels from
+// -80 to +80 degrees, then the great circles through both poles every ten
+// degrees of longitude. It depends on no view, so it is computed once.
+const std::vector<TCurve>& UnitGrid() {
+  static const std::vector<TCurve> grid = [] {
+    std::vector<TCurve> curves;
+    for (int32_t i = -8; i <= 8; ++i) {
+      TCurve& parallel = curves.emplace_back();
+      for (int32_t j = 0; j < kPointsPerCurve; ++j) {
+        parallel[j] = SpherePoint(DegreesToRadians(10 * i), DegreesToRadians(j));
+      }
+    }
+    for (int32_t i = 0; i < 18; ++i) {
+      TCurve& meridian = curves.emplace_back();
+      for (int32_t j = 0; j < kPointsPerCurve; ++j) {
+        meridian[j] = SpherePoint(DegreesToRadians(j), DegreesToRadians(10 * i));
+      }
+    }
+    return curves;
+  }();
+  return grid;
+}
+
 int32_t ToPixel(int32_t center, int32_t radius, double coordinate) {
   const long double offset = static_cast<long double>(radius) * coordinate;
   return WrappingAdd(center, RoundToInt32(offset));
@@ -18,11 +46,10 @@ int32_t ToPixel(int32_t center, int32_t radius, double coordinate) {
 // One curve of the grid: turns each point by Alfa then Beta and draws a line
 // to it when it lies on the near side; the first point, and every point on
 // the far side, is only moved to.
-template <typename PointAt>
-void PaintCurve(TSurface& surface, const TPaintInputs& inputs, double alfa, double beta,
-                PointAt pointAt) {
+void PaintCurve(TSurface& surface, const TPaintInputs& inputs, const TTurn& alfa, const TTurn& beta,
+                const TCurve& curve) {
   for (int32_t j = 0; j < kPointsPerCurve; ++j) {
-    const TVector3 p = pointAt(j);
+    const TVector3& p = curve[j];
     const TVector3 q = RotateAboutX(p, alfa);
     const TVector3 r = RotateAboutY(q, beta);
     const int32_t x = ToPixel(inputs.CenterX, inputs.Radius, r.X);
@@ -41,19 +68,9 @@ void PaintGlobe(TSurface& surface, const TPaintInputs& inputs) {
   surface.Draw(0, 0, inputs.Background);
   surface.SetPen(inputs.GridPen);
   surface.SetBrushClear();
-  const double alfa = DegreesToRadians(inputs.Alfa);
-  const double beta = DegreesToRadians(inputs.Beta);
-
-  for (int32_t i = -8; i <= 8; ++i) {  // parallels, -80 to +80 degrees
-    PaintCurve(surface, inputs, alfa, beta, [i](int32_t j) {
-      return SpherePoint(DegreesToRadians(10 * i), DegreesToRadians(j));
-    });
-  }
-  for (int32_t i = 0; i < 18; ++i) {  // great circles through both poles
-    PaintCurve(surface, inputs, alfa, beta, [i](int32_t j) {
-      return SpherePoint(DegreesToRadians(j), DegreesToRadians(10 * i));
-    });
-  }
+  const TTurn alfa = TurnOf(DegreesToRadians(inputs.Alfa));
+  const TTurn beta = TurnOf(DegreesToRadians(inputs.Beta));
+  for (const TCurve& curve : UnitGrid()) PaintCurve(surface, inputs, alfa, beta, curve);
 
   surface.SetPen(inputs.OutlinePen);
   const int32_t r = inputs.Radius;

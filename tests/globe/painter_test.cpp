@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "globe/extended.h"
+#include "globe/geometry.h"
 #include "globe/recording_surface.h"
+#include "globe/wrapping.h"
 
 namespace globe {
 namespace {
@@ -141,6 +144,45 @@ TEST(PaintGlobe, EveryViewMakesOnePointPerGridPointAndStartsEveryCurveWithAMove)
     EXPECT_EQ(operations[2].Kind, TOperationKind::BrushClear);
     EXPECT_EQ(operations[operations.size() - 2].Pen.Color, clNavy);
     EXPECT_EQ(operations.back().Kind, TOperationKind::Ellipse);
+  }
+}
+
+// Each grid point is its sphere point turned by Alfa, then Beta, each turn
+// taken on its own, as the geometry defines them: whatever the painter
+// computes once for many points gives the same pixels, view after view.
+TEST(PaintGlobe, EveryPointIsItsSpherePointTurnedByAlfaThenBeta) {
+  const auto expected = [](const TView& view, int curve, int j) {
+    const bool parallel = curve < kFirstMeridian;
+    const int32_t latitude = parallel ? 10 * (curve - kEquator) : j;
+    const int32_t longitude = parallel ? j : 10 * (curve - kFirstMeridian);
+    const TVector3 p = RotateAboutY(
+        RotateAboutX(SpherePoint(DegreesToRadians(latitude), DegreesToRadians(longitude)),
+                     DegreesToRadians(view.Alfa)),
+        DegreesToRadians(view.Beta));
+    const auto pixel = [&view](int32_t center, double coordinate) {
+      return WrappingAdd(center, RoundToInt32(static_cast<long double>(view.Radius) * coordinate));
+    };
+    return std::string(j > 0 && p.Z > 0 ? "LineTo " : "MoveTo ") +
+           std::to_string(pixel(view.CenterX, p.X)) + " " +
+           std::to_string(pixel(view.CenterY, p.Y));
+  };
+  uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int v = 0; v < 60; ++v) {
+    const TView view{
+        .CenterX = 282,
+        .CenterY = 256,
+        .Radius = v < 30 ? 219 : static_cast<int32_t>(next() >> 2),
+        .Alfa = static_cast<int32_t>(next() % 720) - 360,
+        .Beta = v % 2 ? static_cast<int32_t>(next()) : static_cast<int32_t>(next() % 360)};
+    SCOPED_TRACE(testing::Message() << view.Radius << " " << view.Alfa << " " << view.Beta);
+    const std::vector<TOperation> operations = Paint(view);
+    for (int curve = 0; curve < kCurves; ++curve) {
+      for (int j = 0; j < kPoints; ++j) {
+        ASSERT_EQ(FormatOperation(GridPoint(operations, curve, j)), expected(view, curve, j))
+            << "curve " << curve << ", point " << j;
+      }
+    }
   }
 }
 
