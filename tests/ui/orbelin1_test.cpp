@@ -12,8 +12,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,27 @@
 #include "support/bmp_writer.h"
 #include "ui/application.h"
 #include "ui/modal.h"
+
+// A picture in a failed comparison: its size and what its pixels add up to,
+// with the first of them that is not black, so that two pictures that
+// differ can be told apart in the test's output.
+void PrintTo(const QImage& image, std::ostream* out) {
+  *out << image.width() << " x " << image.height() << " picture";
+  uint64_t sum = 0;
+  std::optional<QPoint> firstLit;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      sum += pixel & 0xFFFFFF;
+      if (!firstLit && (pixel & 0xFFFFFF) != 0) firstLit = QPoint(x, y);
+    }
+  }
+  *out << ", pixel sum " << sum;
+  if (firstLit) {
+    *out << ", first lit pixel (" << firstLit->x() << ", " << firstLit->y() << ") #" << std::hex
+         << (image.pixel(*firstLit) & 0xFFFFFF) << std::dec;
+  }
+}
 
 namespace {
 
