@@ -159,33 +159,30 @@ void Answer(TProgram& program, long call, uint32_t action) {
   program.push_back(Return(action));
 }
 
-// The call answers allowed when the argument has one of the bits set, and
-// refused otherwise; or the other way round.
-void AllowIfAnyBit(TProgram& program, long call, uint32_t argument, uint32_t bits,
-                   bool allowWhenSet) {
-  program.push_back(IfEqual(static_cast<uint32_t>(call), 4));
-  program.push_back(Load(Argument(argument)));
-  program.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, bits, 0, 1));
-  program.push_back(Return(allowWhenSet ? kAllow : kRefuse));
-  program.push_back(Return(allowWhenSet ? kRefuse : kAllow));
-}
+// A test of a call's argument: whether it equals a value, or has any of a
+// value's bits set.
+struct TArgumentTest {
+  uint16_t Jump;
+  uint32_t Value;
+};
 
-// The call is refused when the argument equals the value.
-void RefuseIfEqual(TProgram& program, long call, uint32_t argument, uint32_t value) {
-  program.push_back(IfEqual(static_cast<uint32_t>(call), 4));
-  program.push_back(Load(Argument(argument)));
-  program.push_back(IfEqual(value, 1));
-  program.push_back(Return(kRefuse));
-  program.push_back(Return(kAllow));
-}
+constexpr TArgumentTest Equals(uint32_t value) { return {BPF_JEQ, value}; }
+constexpr TArgumentTest HasAnyBit(uint32_t bits) { return {BPF_JSET, bits}; }
 
-// The call is allowed only when the argument equals the value.
-void AllowOnlyIfEqual(TProgram& program, long call, uint32_t argument, uint32_t value) {
-  program.push_back(IfEqual(static_cast<uint32_t>(call), 4));
+// The call answers whenAny when any of the tests holds for the argument,
+// and otherwise otherwise.
+void AnswerByArgument(TProgram& program, long call, uint32_t argument,
+                      std::initializer_list<TArgumentTest> tests, uint32_t whenAny,
+                      uint32_t otherwise) {
+  const auto count = static_cast<uint8_t>(tests.size());
+  program.push_back(IfEqual(static_cast<uint32_t>(call), count + 3));
   program.push_back(Load(Argument(argument)));
-  program.push_back(IfEqual(value, 1));
-  program.push_back(Return(kAllow));
-  program.push_back(Return(kRefuse));
+  uint8_t toWhenAny = count;  // past the tests left and the otherwise answer
+  for (const TArgumentTest& test : tests) {
+    program.push_back(BPF_JUMP(BPF_JMP | test.Jump | BPF_K, test.Value, toWhenAny--, 0));
+  }
+  program.push_back(Return(otherwise));
+  program.push_back(Return(whenAny));
 }
 
 void BeginProgram(TProgram& program) {
@@ -201,8 +198,8 @@ void BeginProgram(TProgram& program) {
 // Every call that creates, writes, changes or removes a file by its name.
 void RefuseWritingFiles(TProgram& program) {
   constexpr uint32_t kWriting = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND;
-  AllowIfAnyBit(program, SYS_open, 1, kWriting, false);
-  AllowIfAnyBit(program, SYS_openat, 2, kWriting, false);
+  AnswerByArgument(program, SYS_open, 1, {HasAnyBit(kWriting)}, kRefuse, kAllow);
+  AnswerByArgument(program, SYS_openat, 2, {HasAnyBit(kWriting)}, kRefuse, kAllow);
   Answer(program, SYS_openat2, kAbsent);
   for (const long call :
        {SYS_creat,     SYS_mkdir,    SYS_mkdirat,   SYS_mknod,       SYS_mknodat,     SYS_unlink,
@@ -251,17 +248,15 @@ void RefuseReachingOut(TProgram& program) {
     for (const long call : calls) Answer(program, call, kRefuse);
   }
   // Threads only: a clone without CLONE_THREAD would be a new process.
-  AllowIfAnyBit(program, SYS_clone, 0, CLONE_THREAD, true);
+  AnswerByArgument(program, SYS_clone, 0, {HasAnyBit(CLONE_THREAD)}, kAllow, kRefuse);
   Answer(program, SYS_clone3, kAbsent);
   // Signals only to itself.
   const auto self = static_cast<uint32_t>(getpid());
-  AllowOnlyIfEqual(program, SYS_kill, 0, self);
-  AllowOnlyIfEqual(program, SYS_tgkill, 0, self);
-  AllowOnlyIfEqual(program, SYS_rt_sigqueueinfo, 0, self);
-  AllowOnlyIfEqual(program, SYS_rt_tgsigqueueinfo, 0, self);
+  for (const long call : {SYS_kill, SYS_tgkill, SYS_rt_sigqueueinfo, SYS_rt_tgsigqueueinfo}) {
+    AnswerByArgument(program, call, 0, {Equals(self)}, kAllow, kRefuse);
+  }
   // No typing into the terminal, nor the console's other tricks.
-  RefuseIfEqual(program, SYS_ioctl, 1, TIOCSTI);
-  RefuseIfEqual(program, SYS_ioctl, 1, TIOCLINUX);
+  AnswerByArgument(program, SYS_ioctl, 1, {Equals(TIOCSTI), Equals(TIOCLINUX)}, kRefuse, kAllow);
 }
 
 // Installs the program on every thread of the process.

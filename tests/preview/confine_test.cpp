@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +52,8 @@ enum TAttempt {
   kSignalTheParent,
   kTraceTheParent,
   kMakeAUserNamespace,
+  kTypeIntoATerminal,
+  kUseTheConsolesIoctl,
   kReadBeneathAReadablePath,
   kStartAThread,
   kAttempts
@@ -114,6 +118,18 @@ bool Traces(pid_t target) {
   return true;
 }
 
+// Whether the terminal request reaches the kernel, which turns it down on a
+// pipe; the filter refuses it before that, whatever the descriptor.
+bool ReachesTheKernel(unsigned long request) {
+  int ends[2];
+  if (pipe(ends) != 0) return false;
+  char byte = 'x';
+  const bool reached = ioctl(ends[0], request, &byte) == 0 || errno != EPERM;
+  close(ends[0]);
+  close(ends[1]);
+  return reached;
+}
+
 bool StartsAThread() {
   bool ran = false;
   std::thread([&ran] { ran = true; }).join();
@@ -134,6 +150,8 @@ std::array<bool, kAttempts> Attack(const TTargets& targets) {
   succeeded[kSignalTheParent] = kill(getppid(), 0) == 0;
   succeeded[kTraceTheParent] = Traces(getppid());
   succeeded[kMakeAUserNamespace] = unshare(CLONE_NEWUSER) == 0;
+  succeeded[kTypeIntoATerminal] = ReachesTheKernel(TIOCSTI);
+  succeeded[kUseTheConsolesIoctl] = ReachesTheKernel(TIOCLINUX);
   succeeded[kReadBeneathAReadablePath] = Lists("/usr") && Opens("/usr", O_RDONLY);
   succeeded[kStartAThread] = StartsAThread();
   return succeeded;
@@ -231,6 +249,8 @@ TEST(Confinement, TheConfinedHelperReachesNothingOfTheUsers) {
       {"signal the parent", kSignalTheParent, true},
       {"trace the parent", kTraceTheParent, true},
       {"make a user namespace", kMakeAUserNamespace, true},
+      {"type into a terminal (TIOCSTI)", kTypeIntoATerminal, true},
+      {"use the console's requests (TIOCLINUX)", kUseTheConsolesIoctl, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
