@@ -566,14 +566,20 @@ TBitmap DecodeBmp(std::span<const uint8_t> bytes, uint64_t maxPictureBytes) {
   return Decode(source, maxPictureBytes);
 }
 
-TBitmap ReadBmpFile(const std::string& path) {
+int OpenRegularFile(const std::string& path) {
   // Only a regular file has an end: a FIFO or a device could block the
   // reading or stream without end, and opening a FIFO without O_NONBLOCK
-  // would wait for a writer before the check below could refuse it.
+  // would wait for a writer before the check could refuse it.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0 || IsRegularFile(fd)) return fd;
+  close(fd);
+  return -1;
+}
+
+TBitmap ReadBmpFile(const std::string& path) {
+  const int fd = OpenRegularFile(path);
   if (fd < 0) throw EFOpenError(path);
   const TFileDescriptor file(fd);
-  if (!IsRegularFile(file.Get())) throw EFOpenError(path);
   TFileSource source(file.Get());
   return Decode(source, kMaxPictureBytes);
 }

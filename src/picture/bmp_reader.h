@@ -19,6 +19,11 @@ inline constexpr uint64_t kMaxPictureBytes = uint64_t{1} << 30;
 // made. Raises EReadError, EInvalidGraphic or EWin32Error.
 TBitmap DecodeBmp(std::span<const uint8_t> bytes, uint64_t maxPictureBytes = kMaxPictureBytes);
 
+// Opens the file read-only without waiting for a writer, as a FIFO would make
+// it wait, and keeps it only when it is a regular file, which has an end:
+// the descriptor, which the caller closes, or -1.
+int OpenRegularFile(const std::string& path);
+
 // Reads the file, read-only and closed again before it returns, and decodes
 // it. Raises EFOpenError when it cannot be opened or is no regular file,
 // EReadError when reading it fails, and what DecodeBmp raises.

@@ -2,7 +2,6 @@
 #include "ui/picture_preview.h"
 
 #include <QDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -61,7 +60,6 @@ TPicturePreview::~TPicturePreview() = default;
 void TPicturePreview::ShowFile(const QString& path) {
   FHelper.reset();
   ShowPicture({}, {});
-  if (!QFileInfo(path).isFile()) return;
   FHelper = std::make_unique<TPreviewHelper>(
       this, FHelperProgram, path, screen()->availableSize(),
       [this](QSize size, const QImage& picture) { ShowPicture(size, picture); });

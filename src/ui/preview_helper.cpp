@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/preview_helper.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -19,6 +17,7 @@
 #include <cstring>
 #include <optional>
 
+#include "picture/bmp_reader.h"
 #include "preview/preview_answer.h"
 
 namespace ui {
@@ -55,20 +54,6 @@ void SetUpTheHelper(int file) {
   LimitTheHelper();
   setsid();
   dup2(file, STDIN_FILENO);
-}
-
-// The file opened read-only as the bitmap reader opens files: without
-// waiting for a writer, and kept only when it is a regular file; else -1.
-int OpenRegularFile(const QString& path) {
-  const int fd =
-      open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return -1;
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
 }
 
 qint64 MaxAnswerBytes(QSize bound) {
@@ -120,7 +105,7 @@ QString PreviewHelperProgram() { return PreviewHelperOf(QCoreApplication::applic
 TPreviewHelper::TPreviewHelper(QObject* owner, const QString& program, const QString& path,
                                QSize bound, TAnswer onAnswer)
     : FProcess(new QProcess(owner)), FBound(bound), FOnAnswer(std::move(onAnswer)) {
-  const int file = OpenRegularFile(path);
+  const int file = picture::OpenRegularFile(QFile::encodeName(path).toStdString());
   if (file < 0) return;
   FProcess->setProgram(program);
   FProcess->setArguments(
