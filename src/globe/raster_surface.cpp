@@ -46,20 +46,21 @@ struct TLineSteps {
   }
 };
 
-// One axis of a line: where it starts, which way it goes, and the buffer's
-// extent along it.
+// One axis of a line: where it starts, which way it goes, and the clip
+// rectangle's extent along it, [Min, Max).
 struct TLineAxis {
   int64_t Start;
   int64_t Sign;  // +1 or -1
-  int64_t Limit;
+  int64_t Min;
+  int64_t Max;
 
   int64_t At(uint64_t offset) const { return Start + Sign * static_cast<int64_t>(offset); }
-  // The offsets along this axis that land inside the buffer, [Low, High].
-  int64_t Low() const { return Sign > 0 ? -Start : Start - (Limit - 1); }
-  int64_t High() const { return Sign > 0 ? Limit - 1 - Start : Start; }
+  // The offsets along this axis that land inside the clip, [Low, High].
+  int64_t Low() const { return Sign > 0 ? Min - Start : Start - (Max - 1); }
+  int64_t High() const { return Sign > 0 ? Max - 1 - Start : Start - Min; }
 };
 
-// The steps [First, Last) of a line whose pixels land inside the buffer.
+// The steps [First, Last) of a line whose pixels land inside the clip.
 struct TStepRange {
   uint64_t First;
   uint64_t Last;
@@ -119,31 +120,44 @@ uint32_t PixelFromColor(TColor color) {
 }
 
 TRasterSurface::TRasterSurface(std::span<uint32_t> pixels, int32_t width, int32_t height)
-    : FPixels(pixels), FWidth(width), FHeight(height) {
-  if (width < 0 || height < 0 ||
-      pixels.size() != static_cast<uint64_t>(width) * static_cast<uint64_t>(height)) {
+    : TRasterSurface(pixels, width, height, width, {0, 0, width, height}) {
+  if (pixels.size() != static_cast<uint64_t>(width) * static_cast<uint64_t>(height)) {
     throw std::invalid_argument("pixel buffer does not match the surface's size");
   }
 }
 
+TRasterSurface::TRasterSurface(std::span<uint32_t> pixels, int32_t width, int32_t height,
+                               int32_t stride, const TPixelRect& clip)
+    : FPixels(pixels),
+      FStride(stride),
+      FClip{std::max(clip.Left, 0), std::max(clip.Top, 0), std::min(clip.Right, width),
+            std::min(clip.Bottom, height)} {
+  const auto mismatch = [] {
+    return std::invalid_argument("pixel buffer does not match the surface's size");
+  };
+  if (width < 0 || height < 0 || stride < width) throw mismatch();
+  const uint64_t rows = height == 0 ? 0 : static_cast<uint64_t>(height - 1) * stride + width;
+  if (pixels.size() < rows) throw mismatch();
+}
+
 void TRasterSurface::FillRow(int64_t y, int64_t left, int64_t right, uint32_t pixel) {
-  if (y < 0 || y >= FHeight) return;
-  left = std::max<int64_t>(left, 0);
-  right = std::min<int64_t>(right, FWidth - 1);
+  if (y < FClip.Top || y >= FClip.Bottom) return;
+  left = std::max<int64_t>(left, FClip.Left);
+  right = std::min<int64_t>(right, FClip.Right - 1);
   if (left > right) return;
-  const auto row = FPixels.begin() + y * FWidth;
+  const auto row = FPixels.begin() + y * FStride;
   std::fill(row + left, row + right + 1, pixel);
 }
 
 void TRasterSurface::Draw(int32_t x, int32_t y, const picture::TBitmap& picture) {
-  const int64_t left = std::max<int64_t>(x, 0);
-  const int64_t right = std::min<int64_t>(int64_t{x} + picture.Width(), FWidth);
-  const int64_t top = std::max<int64_t>(y, 0);
-  const int64_t bottom = std::min<int64_t>(int64_t{y} + picture.Height(), FHeight);
+  const int64_t left = std::max<int64_t>(x, FClip.Left);
+  const int64_t right = std::min<int64_t>(int64_t{x} + picture.Width(), FClip.Right);
+  const int64_t top = std::max<int64_t>(y, FClip.Top);
+  const int64_t bottom = std::min<int64_t>(int64_t{y} + picture.Height(), FClip.Bottom);
   if (left >= right) return;
   for (int64_t row = top; row < bottom; ++row) {
     picture.CopyRow(static_cast<int32_t>(row - y), static_cast<int32_t>(left - x),
-                    FPixels.subspan(row * FWidth + left, right - left));
+                    FPixels.subspan(row * FStride + left, right - left));
   }
 }
 
@@ -162,8 +176,8 @@ void TRasterSurface::LineTo(int32_t x, int32_t y) {
   const uint64_t lengthX = static_cast<uint64_t>(dx < 0 ? -dx : dx);
   const uint64_t lengthY = static_cast<uint64_t>(dy < 0 ? -dy : dy);
   const bool steep = lengthY > lengthX;  // steep: step along y
-  const TLineAxis axisX{FPenX, dx < 0 ? -1 : 1, FWidth};
-  const TLineAxis axisY{FPenY, dy < 0 ? -1 : 1, FHeight};
+  const TLineAxis axisX{FPenX, dx < 0 ? -1 : 1, FClip.Left, FClip.Right};
+  const TLineAxis axisY{FPenY, dy < 0 ? -1 : 1, FClip.Top, FClip.Bottom};
   const TLineAxis& major = steep ? axisY : axisX;
   const TLineAxis& minor = steep ? axisX : axisY;
   const TLineSteps steps{steep ? lengthY : lengthX, steep ? lengthX : lengthY};
@@ -179,7 +193,7 @@ void TRasterSurface::LineTo(int32_t x, int32_t y) {
   for (uint64_t step = first; step < last; ++step) {
     const int64_t along = major.At(step);
     const int64_t across = minor.At(steps.Rounded(whole, remainder));
-    FPixels[steep ? along * FWidth + across : across * FWidth + along] = pixel;
+    FPixels[steep ? along * FStride + across : across * FStride + along] = pixel;
     remainder += steps.MinorLength;
     if (remainder >= steps.MajorLength) {
       remainder -= steps.MajorLength;
@@ -197,8 +211,8 @@ void TRasterSurface::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
   const uint32_t pen = PixelFromColor(FPen.Color);
   const uint32_t brush = PixelFromColor(kBrushColor);
-  const int64_t firstRow = std::max<int64_t>(top, 0);
-  const int64_t lastRow = std::min<int64_t>(top + static_cast<int64_t>(h), FHeight) - 1;
+  const int64_t firstRow = std::max<int64_t>(top, FClip.Top);
+  const int64_t lastRow = std::min<int64_t>(top + static_cast<int64_t>(h), FClip.Bottom) - 1;
   for (int64_t y = firstRow; y <= lastRow; ++y) {
     const TSpan span = EllipseRow(y - top, w, h);
     if (span.Empty()) continue;

@@ -11,13 +11,27 @@ namespace globe {
 // The pixel word 0xFFRRGGBB that shows a colour.
 uint32_t PixelFromColor(TColor color);
 
+// The pixels of columns Left..Right - 1 and rows Top..Bottom - 1.
+struct TPixelRect {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Right = 0;
+  int32_t Bottom = 0;
+};
+
 // Draws into a buffer of width * height pixel words, rows top to bottom.
-// Lines and outlines are one pixel wide. Whatever falls outside the buffer
-// is cut off without changing a pixel inside it, and the work of an
-// operation depends only on the pixels that land inside.
+// Lines and outlines are one pixel wide. Whatever falls outside the clip
+// rectangle (at most the whole buffer) is cut off without changing a pixel
+// inside it, and the work of an operation depends only on the pixels that
+// land inside.
 class TRasterSurface : public TSurface {
  public:
+  // Rows follow each other; every pixel may be drawn.
   TRasterSurface(std::span<uint32_t> pixels, int32_t width, int32_t height);
+  // Rows start stride words apart, as in a larger image that the buffer is
+  // part of; only the pixels inside clip are drawn, read or written.
+  TRasterSurface(std::span<uint32_t> pixels, int32_t width, int32_t height, int32_t stride,
+                 const TPixelRect& clip);
 
   void Draw(int32_t x, int32_t y, const picture::TBitmap& picture) override;
   void SetPen(const TPen& pen) override;
@@ -31,8 +45,8 @@ class TRasterSurface : public TSurface {
   void FillRow(int64_t y, int64_t left, int64_t right, uint32_t pixel);
 
   std::span<uint32_t> FPixels;
-  int32_t FWidth;
-  int32_t FHeight;
+  int32_t FStride;
+  TPixelRect FClip;  // inside the buffer
   TPen FPen;
   // The brush starts solid in the drawing area's colour, black, as the
   // window's canvas does at the start of every paint.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,51 @@ void ExpectClippingChangesNoPixel(TFigure figure) {
 }
 
 TEST(RasterLine, ClippingAtEveryEdgeChangesNoPixel) { ExpectClippingChangesNoPixel(DrawLine); }
+
+// The same figure on a whole buffer and on one whose rows lie in a wider
+// image and whose clip is a small rectangle: inside the clip both agree, and
+// no pixel outside it, the image's spare columns included, is touched.
+TEST(RasterClip, DrawsExactlyTheWholeBuffersPixelsInsideTheClip) {
+  constexpr int32_t kWidth = 80, kHeight = 60, kStride = 100;
+  constexpr TPixelRect kClip{30, 20, 47, 31};
+  const picture::TBitmap picture(5, 4, std::vector<uint32_t>(20, 0xFF123456u));
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int32_t> coordinate(-20, 100);
+  for (int round = 0; round < 400; ++round) {
+    const int32_t x1 = coordinate(random), y1 = coordinate(random);
+    const int32_t x2 = coordinate(random), y2 = coordinate(random);
+    const auto figure = [&](TSurface& surface) {
+      surface.SetPen({.Color = clWhite});
+      if (round % 4 == 3) surface.SetBrushClear();
+      surface.Draw(x1 / 2 + 20, y1 / 2 + 10, picture);
+      surface.MoveTo(x1, y1);
+      surface.LineTo(x2, y2);
+      surface.Ellipse(x1, y1, x2, y2);
+    };
+    constexpr uint32_t kUntouched = 0xFFABCDEFu;
+    std::vector<uint32_t> whole(kWidth * kHeight, kUntouched);
+    TRasterSurface wholeSurface(whole, kWidth, kHeight);
+    figure(wholeSurface);
+    std::vector<uint32_t> image(kStride * kHeight, kUntouched);
+    TRasterSurface clipped(image, kWidth, kHeight, kStride, kClip);
+    figure(clipped);
+    for (int32_t y = 0; y < kHeight; ++y) {
+      for (int32_t x = 0; x < kStride; ++x) {
+        const bool inside =
+            x >= kClip.Left && x < kClip.Right && y >= kClip.Top && y < kClip.Bottom;
+        ASSERT_EQ(image[y * kStride + x], inside ? whole[y * kWidth + x] : kUntouched)
+            << "round " << round << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(RasterClip, ABufferShorterThanItsRowsIsRefused) {
+  std::vector<uint32_t> image(10 * 4 + 7);
+  EXPECT_NO_THROW(TRasterSurface(image, 7, 5, 10, {0, 0, 7, 5}));
+  EXPECT_THROW(TRasterSurface(image, 8, 5, 10, {0, 0, 8, 5}), std::invalid_argument);
+  EXPECT_THROW(TRasterSurface(image, 7, 5, 6, {0, 0, 7, 5}), std::invalid_argument);
+}
 
 TEST(RasterLine, HugeCoordinatesDrawWhatCrossesTheBuffer) {
   ExpectPictures(
