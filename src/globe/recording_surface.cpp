@@ -31,8 +31,33 @@ std::string FormatOperation(const TOperation& operation) {
   return line;
 }
 
-void TRecordingSurface::Draw(int32_t x, int32_t y, const picture::TBitmap&) {
-  FOperations.push_back({.Kind = TOperationKind::Draw, .X1 = x, .Y1 = y});
+void Replay(const std::vector<TOperation>& operations, TSurface& surface) {
+  for (const TOperation& operation : operations) {
+    switch (operation.Kind) {
+      case TOperationKind::Draw:
+        surface.Draw(operation.X1, operation.Y1, *operation.Picture);
+        break;
+      case TOperationKind::Pen:
+        surface.SetPen(operation.Pen);
+        break;
+      case TOperationKind::BrushClear:
+        surface.SetBrushClear();
+        break;
+      case TOperationKind::MoveTo:
+        surface.MoveTo(operation.X1, operation.Y1);
+        break;
+      case TOperationKind::LineTo:
+        surface.LineTo(operation.X1, operation.Y1);
+        break;
+      case TOperationKind::Ellipse:
+        surface.Ellipse(operation.X1, operation.Y1, operation.X2, operation.Y2);
+        break;
+    }
+  }
+}
+
+void TRecordingSurface::Draw(int32_t x, int32_t y, const picture::TBitmap& picture) {
+  FOperations.push_back({.Kind = TOperationKind::Draw, .X1 = x, .Y1 = y, .Picture = &picture});
 }
 
 void TRecordingSurface::SetPen(const TPen& pen) {

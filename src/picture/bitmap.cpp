@@ -2,12 +2,21 @@
 #include "picture/bitmap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <utility>
 
 #include "picture/bmp_reader.h"
 
 namespace picture {
+namespace {
+
+uint64_t NextGeneration() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
 
 void TBitmap::CheckSize(int32_t width, int32_t height, size_t count) {
   if (width < 0 || height < 0 ||
@@ -21,6 +30,7 @@ TBitmap::TBitmap(int32_t width, int32_t height, std::vector<uint32_t> pixels) {
   if (pixels.empty()) return;
   FWidth = width;
   FHeight = height;
+  FGeneration = NextGeneration();
   FPixels = std::move(pixels);
 }
 
@@ -30,6 +40,7 @@ TBitmap::TBitmap(int32_t width, int32_t height, std::vector<uint8_t> indexes,
   if (indexes.empty()) return;
   FWidth = width;
   FHeight = height;
+  FGeneration = NextGeneration();
   FIndexes = std::move(indexes);
   FPalette = palette;
 }

@@ -28,6 +28,10 @@ class TBitmap {
   // content stays exactly as it was.
   void LoadFromFile(const std::string& path);
 
+  // A number that stays with the content: a copy has its original's, any
+  // other content a number of its own. An empty bitmap's is 0.
+  uint64_t Generation() const { return FGeneration; }
+
   int32_t Width() const { return FWidth; }
   int32_t Height() const { return FHeight; }
   bool Empty() const { return FWidth == 0; }
@@ -42,6 +46,7 @@ class TBitmap {
 
   int32_t FWidth = 0;
   int32_t FHeight = 0;
+  uint64_t FGeneration = 0;
   std::vector<uint32_t> FPixels;
   std::vector<uint8_t> FIndexes;
   TPalette FPalette{};

@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "support/bmp_writer.h"
+
 namespace picture {
 namespace {
 
@@ -21,6 +23,24 @@ TEST(TBitmap, HoldsItsSizeAndPixels) {
   EXPECT_EQ(bitmap.Width(), 2);
   EXPECT_EQ(bitmap.Height(), 1);
   EXPECT_EQ(bitmap.Pixels()[1], 0xFF445566u);
+}
+
+TEST(TBitmap, AGenerationStaysWithItsContentAndOnlyWithIt) {
+  TBitmap first(1, 1, {0xFF112233u});
+  const TBitmap same(1, 1, {0xFF112233u});
+  const TBitmap copy = first;
+  EXPECT_EQ(TBitmap().Generation(), 0u);
+  EXPECT_EQ(copy.Generation(), first.Generation());
+  EXPECT_NE(same.Generation(), first.Generation());
+  EXPECT_NE(first.Generation(), 0u);
+
+  const uint64_t before = first.Generation();
+  first.LoadFromFile(testing::WriteTempFile(
+      "one.bmp", testing::WriteBmp({.Width = 1, .Height = 1, .PixelData = {1, 2, 3, 0}})));
+  EXPECT_NE(first.Generation(), before);
+  const uint64_t loaded = first.Generation();
+  EXPECT_ANY_THROW(first.LoadFromFile(testing::WriteTempFile("bad.bmp", {'B', 'M'})));
+  EXPECT_EQ(first.Generation(), loaded);
 }
 
 TEST(TBitmap, ShowsPaletteIndexesInTheirColours) {
