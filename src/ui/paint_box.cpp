@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "ui/widget_pixels.h"
+
 namespace ui {
 namespace {
 
@@ -27,10 +29,19 @@ std::optional<TMouseButton> MouseButtonOf(Qt::MouseButton button) {
   }
 }
 
-}  // namespace
+// Sets a flag for as long as it lives, even when what runs meanwhile throws.
+class TFlagSet {
+ public:
+  explicit TFlagSet(bool& flag) : FFlag(flag) { FFlag = true; }
+  ~TFlagSet() { FFlag = false; }
+  TFlagSet(const TFlagSet&) = delete;
+  TFlagSet& operator=(const TFlagSet&) = delete;
 
-TCanvas::TCanvas(QImage& image)
-    : globe::TRasterSurface(PixelsOf(image), image.width(), image.height()) {}
+ private:
+  bool& FFlag;
+};
+
+}  // namespace
 
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -38,24 +49,67 @@ TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
 }
 
 TCanvas& TPaintBox::Canvas() {
+  if (FRecordingPaint) return FRecording;
   FitImage();
-  return *FCanvas;
+  return *FImageCanvas;
+}
+
+void TPaintBox::Repaint() {
+  if (!isVisible()) return;
+  RecordPaint();
+  const QRect changed = FShown.ChangedBy(FFootprint, size());
+  const TFlagSet recorded(FPaintRecorded);
+  repaint(changed);
+}
+
+void TPaintBox::RecordPaint() {
+  FRecording.Clear();
+  {
+    const TFlagSet recording(FRecordingPaint);
+    if (OnPaint) OnPaint(this);
+  }
+  FFootprint = globe::FootprintOf(FRecording.Operations());
+}
+
+void TPaintBox::paintEvent(QPaintEvent* event) {
+  if (!FPaintRecorded) RecordPaint();
+  QPainter painter(this);
+  if (const std::optional<TWidgetPixels> target = WidgetPixelsOf(painter, size())) {
+    PaintInPlace(*target, event->region());
+  } else {
+    PaintThroughImage(painter);
+  }
+  FShown.Painted(event->region(), FFootprint, size());
+}
+
+void TPaintBox::PaintInPlace(const TWidgetPixels& target, const QRegion& region) {
+  const uint32_t erase = palette().color(QPalette::Window).rgb();
+  for (const QRect& rect : region) {
+    const QRect clip = rect & this->rect();
+    for (int y = clip.top(); y <= clip.bottom(); ++y) {
+      const auto row =
+          target.Pixels.subspan(static_cast<size_t>(y) * target.Stride + clip.left(), clip.width());
+      std::fill(row.begin(), row.end(), erase);
+    }
+    globe::TRasterSurface surface(target.Pixels, width(), height(), target.Stride,
+                                  {clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1});
+    globe::Replay(FRecording.Operations(), surface);
+  }
+}
+
+void TPaintBox::PaintThroughImage(QPainter& painter) {
+  FitImage();
+  FImage.fill(palette().color(QPalette::Window));
+  globe::TRasterSurface surface(PixelsOf(FImage), FImage.width(), FImage.height());
+  globe::Replay(FRecording.Operations(), surface);
+  painter.drawImage(0, 0, FImage);
 }
 
 void TPaintBox::FitImage() {
-  if (FCanvas && FImage.size() == size()) return;
+  if (FImageCanvas && FImage.size() == size()) return;
   FImage = QImage(size(), QImage::Format_RGB32);
-  FCanvas = std::make_unique<TCanvas>(FImage);
-}
-
-void TPaintBox::Repaint() { repaint(); }
-
-void TPaintBox::paintEvent(QPaintEvent*) {
-  FitImage();
-  FImage.fill(palette().color(QPalette::Window));
-  FCanvas = std::make_unique<TCanvas>(FImage);
-  if (OnPaint) OnPaint(this);
-  QPainter(this).drawImage(0, 0, FImage);
+  FImageCanvas =
+      std::make_unique<globe::TRasterSurface>(PixelsOf(FImage), FImage.width(), FImage.height());
 }
 
 void TPaintBox::mousePressEvent(QMouseEvent* event) {

@@ -6,16 +6,19 @@
 
 #include <memory>
 
+#include "globe/footprint.h"
 #include "globe/raster_surface.h"
+#include "globe/recording_surface.h"
 #include "ui/events.h"
+#include "ui/shown_frame.h"
+#include "ui/widget_pixels.h"
+
+class QPainter;
 
 namespace ui {
 
-// The drawing surface over an image of the drawing area.
-class TCanvas : public globe::TRasterSurface {
- public:
-  explicit TCanvas(QImage& image);
-};
+// What OnPaint draws on: the drawing surface of the area.
+using TCanvas = globe::TSurface;
 
 // A drawing area: it takes no focus, fills itself with its window's colour
 // before each paint and lets OnPaint draw on its canvas.
@@ -26,23 +29,40 @@ class TPaintBox : public QWidget {
   TNotifyEvent OnPaint;
   TMouseEvent OnMouseDown;
 
-  // The canvas of the area's image; a paint starts it anew.
+  // During a paint, the canvas that the paint goes to; outside a paint, one
+  // over an image of the area that is never shown.
   TCanvas& Canvas();
 
-  // Erases the area and paints it at once. Does nothing while its window is
-  // not shown (Qt paints no hidden widget); the second press of a double
-  // click reaches OnMouseDown as a press (Qt's default).
+  // Runs the paint at once and shows it, touching only the pixels that it
+  // can change. Does nothing while its window is not shown (Qt paints no
+  // hidden widget); the second press of a double click reaches OnMouseDown
+  // as a press (Qt's default).
   void Repaint();
 
  protected:
+  // Runs the paint, unless Repaint already has, and draws it over the
+  // asked region.
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  // Runs OnPaint, keeping its operations and their footprint.
+  void RecordPaint();
+  // Erases each rectangle of the region and draws the paint into it,
+  // straight into the pixels that the painter paints on.
+  void PaintInPlace(const TWidgetPixels& target, const QRegion& region);
+  // Erases and draws the whole area on its own image, which the painter
+  // then copies.
+  void PaintThroughImage(QPainter& painter);
   void FitImage();
 
+  globe::TRecordingSurface FRecording;
+  globe::TFootprint FFootprint;
+  bool FRecordingPaint = false;  // OnPaint is running: the canvas records
+  bool FPaintRecorded = false;   // Repaint has run the paint its repaint shows
+  TShownFrame FShown;
   QImage FImage;
-  std::unique_ptr<TCanvas> FCanvas;
+  std::unique_ptr<globe::TRasterSurface> FImageCanvas;
 };
 
 }  // namespace ui

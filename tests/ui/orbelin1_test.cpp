@@ -6,13 +6,18 @@
 #include <qpa/qwindowsysteminterface.h>
 #include <QAccessible>
 #include <QApplication>
+#include <QBackingStore>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPicture>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -20,6 +25,7 @@
 #include <vector>
 
 #include "globe/painter.h"
+#include "globe/raster_surface.h"
 #include "support/bmp_writer.h"
 #include "ui/application.h"
 #include "ui/modal.h"
@@ -80,7 +86,9 @@ class Form1Test : public testing::Test {
   QImage ExpectedPaint(const picture::TBitmap& background = picture::TBitmap()) {
     QImage image(FForm.PaintBox->size(), QImage::Format_RGB32);
     image.fill(Qt::black);
-    ui::TCanvas canvas(image);
+    globe::TRasterSurface canvas(
+        {reinterpret_cast<uint32_t*>(image.bits()), static_cast<size_t>(image.sizeInBytes() / 4)},
+        image.width(), image.height());
     globe::PaintGlobe(canvas, {.CenterX = FForm.CenterX(),
                                .CenterY = FForm.CenterY(),
                                .Radius = FForm.Radius(),
@@ -92,8 +100,13 @@ class Form1Test : public testing::Test {
     return image;
   }
 
+  // What the drawing area shows: its part of the window's backing store,
+  // the image that goes to the screen.
   QImage Painted() {
-    return FForm.PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto* frame = dynamic_cast<const QImage*>(FForm.backingStore()->paintDevice());
+    if (!frame) return {};
+    const QRect area(FForm.PaintBox->mapTo(&FForm, QPoint()), FForm.PaintBox->size());
+    return frame->copy(area).convertToFormat(QImage::Format_RGB32);
   }
 
   TForm1& FForm;
@@ -294,6 +307,59 @@ TEST_F(Form1Test, TabGoesAlfaBetaButtonRAndBack) {
   }
 }
 
+TEST_F(Form1Test, AnExposedPartShowsTheMovedCentreAndTheNextRepaintShowsAll) {
+  Show();
+  const QImage before = Painted();
+  QTest::mouseClick(FForm.PaintBox, Qt::LeftButton, {}, QPoint(200, 150));
+  const QRect exposed(150, 100, 120, 90);
+  FForm.PaintBox->update(exposed);
+  QApplication::processEvents();
+  QImage expected = before;
+  QPainter(&expected).drawImage(exposed.topLeft(), ExpectedPaint().copy(exposed));
+  EXPECT_EQ(Painted(), expected);
+  QTest::keyClick(EditOf(FForm.SpinEdit1), Qt::Key_Up);
+  EXPECT_EQ(Painted(), ExpectedPaint());
+}
+
+// The regions of the drawing area's paints, as Qt asks for them.
+class TPaintRegions : public QObject {
+ public:
+  explicit TPaintRegions(QWidget* widget) { widget->installEventFilter(this); }
+  std::vector<QRegion> Regions;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      Regions.push_back(static_cast<QPaintEvent*>(event)->region());
+    return false;
+  }
+};
+
+TEST_F(Form1Test, ARepaintTouchesOnlyTheBoxesOfTheGlobeShownAndToBeShown) {
+  Show();
+  FForm.SpinEdit3->SetText("40");
+  const QPoint center(FForm.CenterX(), FForm.CenterY());
+  const TPaintRegions paints(FForm.PaintBox);
+  QTest::mouseClick(FForm.PaintBox, Qt::RightButton, {}, center + QPoint(100, 0));
+  ASSERT_EQ(paints.Regions.size(), 1u);
+  const QRect painted = paints.Regions[0].boundingRect();
+  const QRect outlines(center - QPoint(40, 40), QSize(180, 80));
+  EXPECT_TRUE(painted.contains(outlines)) << painted.x() << "," << painted.y();
+  EXPECT_TRUE(outlines.adjusted(0, 0, 1, 1).contains(painted)) << painted.width();
+  EXPECT_EQ(Painted(), ExpectedPaint());
+}
+
+TEST_F(Form1Test, ADeviceWithoutPixelsToDrawOnGetsTheSamePaint) {
+  Show();
+  FForm.SpinEdit1->SetText("20");
+  QPicture recorded;
+  FForm.PaintBox->render(&recorded);
+  QImage played(FForm.PaintBox->size(), QImage::Format_RGB32);
+  played.fill(Qt::white);
+  QPainter(&played).drawPicture(0, 0, recorded);
+  EXPECT_EQ(played, ExpectedPaint());
+}
+
 TEST_F(Form1Test, ARepaintBeforeTheWindowIsShownPaintsNothing) {
   FForm.PaintBox->Repaint();
   FForm.SpinEdit3->SetValue(100);
@@ -402,6 +468,76 @@ TEST_F(Button1ClickTest, AFileThatCannotBeReadIsShownInTheErrorBoxAndThePictureS
     EXPECT_EQ(FPaints, 0);
     FForm.PaintBox->Repaint();
     EXPECT_EQ(Painted(), ExpectedPaint(FRedOverBlueBitmap));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// One step of a walk through the window's uses, and the picture it leaves
+// under the globe.
+struct TWalkStep {
+  const char* Name;
+  std::function<void()> Take;
+};
+
+TEST_F(Button1ClickTest, EveryStepOfAWalkLeavesWhatAFullPaintShows) {
+  std::vector<std::vector<uint8_t>> rows(200, std::vector<uint8_t>(900));
+  for (size_t y = 0; y < rows.size(); ++y) {
+    for (size_t x = 0; x < 300; ++x) {
+      rows[y][3 * x] = static_cast<uint8_t>(x);
+      rows[y][3 * x + 1] = static_cast<uint8_t>(y);
+      rows[y][3 * x + 2] = static_cast<uint8_t>(x + y);
+    }
+  }
+  const QString gradient =
+      Write("gradient.bmp",
+            picture::testing::WriteBmp(
+                {.Width = 300, .Height = 200, .PixelData = picture::testing::PaddedRows(rows)}));
+  picture::TBitmap gradientBitmap;
+  gradientBitmap.LoadFromFile(gradient.toStdString());
+  const picture::TBitmap none;
+  const picture::TBitmap* shown = &none;
+  const auto up = [this](ui::TSpinEdit* field) { QTest::keyClick(EditOf(field), Qt::Key_Up); };
+  const TWalkStep steps[] = {
+      {"Alfa up", [&] { up(FForm.SpinEdit1); }},
+      {"Beta 45", [&] { FForm.SpinEdit2->SetText("45"); }},
+      {"R 60", [&] { FForm.SpinEdit3->SetText("60"); }},
+      {"a right press",
+       [&] {
+         QTest::mouseClick(FForm.PaintBox, Qt::RightButton, {}, {100, 80});
+       }},
+      {"the wheel", [&] { Wheel(1200); }},
+      {"a picture larger than the globe",
+       [&] {
+         OpenPicture(gradient);
+         shown = &gradientBitmap;
+       }},
+      {"Beta up over the picture", [&] { up(FForm.SpinEdit2); }},
+      {"a left press, then Alfa up",
+       [&] {
+         QTest::mouseClick(FForm.PaintBox, Qt::LeftButton, {}, {400, 300});
+         up(FForm.SpinEdit1);
+       }},
+      {"R 2000 fills the area", [&] { FForm.SpinEdit3->SetText("2000"); }},
+      {"R 10", [&] { FForm.SpinEdit3->SetText("10"); }},
+      {"a larger window", [&] { FForm.resize(700, 650); }},
+      {"Alfa up in it", [&] { up(FForm.SpinEdit1); }},
+      {"a smaller window", [&] { FForm.resize(400, 300); }},
+      {"a cancelled dialog", [&] { OpenPicture(std::nullopt); }},
+      {"no picture",
+       [&] {
+         OpenPicture(Write("none.bmp", {}));
+         shown = &none;
+       }},
+      {"R -150", [&] { FForm.SpinEdit3->SetText("-150"); }},
+  };
+  for (const TWalkStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Take();
+    QApplication::processEvents();
+    EXPECT_EQ(Painted(), ExpectedPaint(*shown));
   }
 }
 
