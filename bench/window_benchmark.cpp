@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // How long the window takes from a field's change to the end of the
-// synchronous repaint that it asks for, on Qt's offscreen platform: at the
-// designed size, and with a 1920 x 1080 drawing area and radius 2000. With
+// synchronous repaint that it asks for, on Qt's offscreen platform, at three
+// sizes of the drawing area with a small globe and with one that fills it. With
 // --on-display it runs on the X display that DISPLAY names instead, for
 // instance Xvfb at another screen scale.
 
@@ -29,16 +29,27 @@ TForm1& ShownForm(int drawingWidth, int drawingHeight, int32_t radius) {
   return form;
 }
 
-void ChangeToRepaint(benchmark::State& state, int drawingWidth, int drawingHeight, int32_t radius) {
-  TForm1& form = ShownForm(drawingWidth, drawingHeight, radius);
+// Alfa's field steps by one; arguments: the drawing area's width and height,
+// and whether the globe is small (radius 50) or fills the area (its box
+// covers it).
+void FieldChangeToRepaint(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  const int32_t radius = state.range(2) ? 50 : std::max(width, height) / 2;
+  TForm1& form = ShownForm(width, height, radius);
   for (auto _ : state) form.SpinEdit1->Step(1);
+  form.close();
 }
-
-void DesignedSize(benchmark::State& state) { ChangeToRepaint(state, 565, 512, 219); }
-BENCHMARK(DesignedSize)->Unit(benchmark::kMillisecond)->Repetitions(5);
-
-void FullHdRadius2000(benchmark::State& state) { ChangeToRepaint(state, 1920, 1080, 2000); }
-BENCHMARK(FullHdRadius2000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(FieldChangeToRepaint)
+    ->ArgNames({"width", "height", "small"})
+    ->ArgsProduct({{565}, {512}, {1, 0}})
+    ->Args({1920, 1020, 1})
+    ->Args({1920, 1020, 0})
+    ->Args({3840, 2100, 1})
+    ->Args({3840, 2100, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 }  // namespace
 

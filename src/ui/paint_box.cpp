@@ -83,14 +83,16 @@ void TPaintBox::paintEvent(QPaintEvent* event) {
 }
 
 void TPaintBox::PaintInPlace(const TWidgetPixels& target, const QRegion& region) {
-  const uint32_t erase = palette().color(QPalette::Window).rgb();
   for (const QRect& rect : region) {
     const QRect clip = rect & this->rect();
-    for (int y = clip.top(); y <= clip.bottom(); ++y) {
-      const auto row =
-          target.Pixels.subspan(static_cast<size_t>(y) * target.Stride + clip.left(), clip.width());
-      std::fill(row.begin(), row.end(), erase);
-    }
+    if (clip.isEmpty()) continue;
+    // Erased through an image over those rows: Qt fills with the processor's
+    // widest stores.
+    uint32_t* const first =
+        &target.Pixels[static_cast<size_t>(clip.top()) * target.Stride + clip.left()];
+    QImage(reinterpret_cast<uchar*>(first), clip.width(), clip.height(), target.Stride * 4,
+           QImage::Format_RGB32)
+        .fill(palette().color(QPalette::Window));
     globe::TRasterSurface surface(target.Pixels, width(), height(), target.Stride,
                                   {clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1});
     globe::Replay(FRecording.Operations(), surface);
