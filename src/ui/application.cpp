@@ -20,6 +20,8 @@ TApplication::TApplication(int& argc, char** argv)
     : QApplication(InScreenPixels(argc), argv), FTitle(TitleFromFileName(applicationFilePath())) {
   KeepNoSettings();
   setWindowIcon(QIcon(":/MAINICON"));
+  // Task bars and docks find the name and icon of the window by this.
+  setDesktopFileName(ORBELIN_APP_ID);
 }
 
 // The window is laid out and drawn in the screen's own pixels, by its own

@@ -292,6 +292,8 @@ TEST_P(ProgramTest, ShowsTheGlobeTurnsItWithAKeyAndEndsWithExitCodeZero) {
   EXPECT_EQ(OuterBounds(), std::vector<int>({kOuterLeft, kOuterTop, kOuterWidth, kOuterHeight}))
       << "frame included, never scaled";
   EXPECT_EQ(IconSize(), std::make_pair(32L, 32L));
+  EXPECT_EQ(FirstLine("xdotool search --class '^Orbelin$'"), std::to_string(FWindow))
+      << "the window class that the desktop entry names";
   ASSERT_TRUE(ShowsAScaledStartView()) << "the start view, one screen pixel a picture pixel";
   if (GetParam().DotsPerInch == 96) {
     EXPECT_EQ(FLayout.TextHeight, 13) << "the designed layout";

@@ -65,6 +65,8 @@ TEST_F(DebianPackage, StatesWhatItIsAndWhatItNeeds) {
   for (const char* library : {"libqt6widgets6", "libqt6svg6", "libwmf", "libemf2svg", "libc6"}) {
     EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
   }
+  // Without Qt's Wayland plugin the program runs through Xwayland.
+  EXPECT_EQ(Field("Recommends"), "qt6-wayland\n");
 }
 
 TEST_F(DebianPackage, HoldsTheProgramsAndTheirDesktopFiles) {

@@ -30,6 +30,10 @@ TEST(TitleFromFileName, CutsAtTheFirstDotAndLowersAllButTheFirstCharacter) {
   }
 }
 
+TEST(TApplication, NamesItsDesktopEntryForTheWindowSystem) {
+  EXPECT_EQ(QGuiApplication::desktopFileName(), "org.orbelin.Orbelin");
+}
+
 struct TShownBox {
   QString Caption;
   QString Text;
