@@ -95,7 +95,7 @@ void TForm1::Button1Click(QObject*) {
 
 void TForm1::FormCreate(QObject*) {
   FBackground = std::make_unique<picture::TBitmap>();
-  const int32_t h = PaintBox->height();
+  const int32_t h = PaintBox->Height();
   const int32_t r = (3 * h) / 7;
   FRadius = r;
   SpinEdit3->SetValue(r);
@@ -113,8 +113,8 @@ void TForm1::FormClose(QObject*, ui::TCloseAction&) {
 }
 
 void TForm1::FormResize(QObject*) {
-  FCenterX = PaintBox->width() / 2;
-  FCenterY = PaintBox->height() / 2;
+  FCenterX = PaintBox->Width() / 2;
+  FCenterY = PaintBox->Height() / 2;
 }
 
 void TForm1::PaintBoxMouseDown(QObject*, ui::TMouseButton button, Qt::KeyboardModifiers, int32_t x,

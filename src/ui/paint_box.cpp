@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "ui/widget_pixels.h"
@@ -27,6 +29,23 @@ std::optional<TMouseButton> MouseButtonOf(Qt::MouseButton button) {
     default:
       return std::nullopt;
   }
+}
+
+// The layout pixels that hold a rectangle of screen pixels, scale of them to
+// a layout pixel.
+QRect InLayoutPixels(const QRect& pixels, int scale) {
+  if (pixels.isEmpty()) return {};
+  const QPoint first(pixels.left() / scale, pixels.top() / scale);
+  const QPoint last(pixels.right() / scale, pixels.bottom() / scale);
+  return QRect(first, last);
+}
+
+QRegion InScreenPixels(const QRegion& layout, int scale) {
+  QRegion pixels;
+  for (const QRect& rect : layout) {
+    pixels += QRect(rect.topLeft() * scale, rect.size() * scale);
+  }
+  return pixels;
 }
 
 // Sets a flag for as long as it lives, even when what runs meanwhile throws.
@@ -54,12 +73,20 @@ TCanvas& TPaintBox::Canvas() {
   return *FImageCanvas;
 }
 
+int32_t TPaintBox::Width() const { return Pixels().width(); }
+
+int32_t TPaintBox::Height() const { return Pixels().height(); }
+
+int TPaintBox::Scale() const { return std::max(1, static_cast<int>(devicePixelRatio())); }
+
+QSize TPaintBox::Pixels() const { return size() * Scale(); }
+
 void TPaintBox::Repaint() {
   if (!isVisible()) return;
   RecordPaint();
-  const QRect changed = FShown.ChangedBy(FFootprint, size());
+  const QRect changed = FShown.ChangedBy(FFootprint, Pixels());
   const TFlagSet recorded(FPaintRecorded);
-  repaint(changed);
+  repaint(InLayoutPixels(changed, Scale()));
 }
 
 void TPaintBox::RecordPaint() {
@@ -73,18 +100,19 @@ void TPaintBox::RecordPaint() {
 
 void TPaintBox::paintEvent(QPaintEvent* event) {
   if (!FPaintRecorded) RecordPaint();
+  const QRegion region = InScreenPixels(event->region(), Scale());
   QPainter painter(this);
-  if (const std::optional<TWidgetPixels> target = WidgetPixelsOf(painter, size())) {
-    PaintInPlace(*target, event->region());
+  if (const std::optional<TWidgetPixels> target = WidgetPixelsOf(painter, Pixels(), Scale())) {
+    PaintInPlace(*target, region);
   } else {
     PaintThroughImage(painter);
   }
-  FShown.Painted(event->region(), FFootprint, size());
+  FShown.Painted(region, FFootprint, Pixels());
 }
 
 void TPaintBox::PaintInPlace(const TWidgetPixels& target, const QRegion& region) {
   for (const QRect& rect : region) {
-    const QRect clip = rect & this->rect();
+    const QRect clip = rect & QRect(QPoint(), Pixels());
     if (clip.isEmpty()) continue;
     // Erased through an image over those rows: Qt fills with the processor's
     // widest stores.
@@ -93,7 +121,7 @@ void TPaintBox::PaintInPlace(const TWidgetPixels& target, const QRegion& region)
     QImage(reinterpret_cast<uchar*>(first), clip.width(), clip.height(), target.Stride * 4,
            QImage::Format_RGB32)
         .fill(palette().color(QPalette::Window));
-    globe::TRasterSurface surface(target.Pixels, width(), height(), target.Stride,
+    globe::TRasterSurface surface(target.Pixels, Width(), Height(), target.Stride,
                                   {clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1});
     globe::Replay(FRecording.Operations(), surface);
   }
@@ -104,12 +132,13 @@ void TPaintBox::PaintThroughImage(QPainter& painter) {
   FImage.fill(palette().color(QPalette::Window));
   globe::TRasterSurface surface(PixelsOf(FImage), FImage.width(), FImage.height());
   globe::Replay(FRecording.Operations(), surface);
-  painter.drawImage(0, 0, FImage);
+  painter.drawImage(QPoint(), FImage);
 }
 
 void TPaintBox::FitImage() {
-  if (FImageCanvas && FImage.size() == size()) return;
-  FImage = QImage(size(), QImage::Format_RGB32);
+  if (FImageCanvas && FImage.size() == Pixels()) return;
+  FImage = QImage(Pixels(), QImage::Format_RGB32);
+  FImage.setDevicePixelRatio(Scale());
   FImageCanvas =
       std::make_unique<globe::TRasterSurface>(PixelsOf(FImage), FImage.width(), FImage.height());
 }
@@ -117,8 +146,10 @@ void TPaintBox::FitImage() {
 void TPaintBox::mousePressEvent(QMouseEvent* event) {
   const std::optional<TMouseButton> button = MouseButtonOf(event->button());
   if (!button || !OnMouseDown) return;
-  const QPoint position = event->position().toPoint();
-  OnMouseDown(this, *button, event->modifiers(), position.x(), position.y());
+  // The screen pixel under the pointer.
+  const QPointF position = event->position() * Scale();
+  OnMouseDown(this, *button, event->modifiers(), static_cast<int32_t>(std::floor(position.x())),
+              static_cast<int32_t>(std::floor(position.y())));
 }
 
 }  // namespace ui

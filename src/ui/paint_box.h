@@ -33,6 +33,11 @@ class TPaintBox : public QWidget {
   // over an image of the area that is never shown.
   TCanvas& Canvas();
 
+  // The area's size in screen pixels, the canvas's pixels: its layout size
+  // times Scale().
+  int32_t Width() const;
+  int32_t Height() const;
+
   // Runs the paint at once and shows it, touching only the pixels that it
   // can change. Does nothing while its window is not shown (Qt paints no
   // hidden widget); the second press of a double click reaches OnMouseDown
@@ -46,10 +51,15 @@ class TPaintBox : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  // Screen pixels per layout pixel: the window's whole device pixel ratio
+  // (2 on a Wayland output of scale 2; 1 on X11, where Qt's own scaling is
+  // off and the layout is in screen pixels already).
+  int Scale() const;
+  QSize Pixels() const;
   // Runs OnPaint, keeping its operations and their footprint.
   void RecordPaint();
-  // Erases each rectangle of the region and draws the paint into it,
-  // straight into the pixels that the painter paints on.
+  // Erases each rectangle of the region (in screen pixels) and draws the
+  // paint into it, straight into the pixels that the painter paints on.
   void PaintInPlace(const TWidgetPixels& target, const QRegion& region);
   // Erases and draws the whole area on its own image, which the painter
   // then copies.

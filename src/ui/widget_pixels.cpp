@@ -25,10 +25,13 @@ QImage* ImageOf(const QPainter& painter) {
 }
 
 // Where the widget's top-left pixel lies in the image, when the painter
-// only moves the widget's pixels by whole pixels.
-std::optional<QPoint> OriginOf(const QPainter& painter) {
+// enlarges the widget by scale and moves it by whole pixels.
+std::optional<QPoint> OriginOf(const QPainter& painter, int scale) {
   const QTransform transform = painter.deviceTransform();
-  if (transform.type() > QTransform::TxTranslate) return std::nullopt;
+  if (transform.type() > QTransform::TxScale || transform.m11() != scale ||
+      transform.m22() != scale) {
+    return std::nullopt;
+  }
   const double dx = transform.dx();
   const double dy = transform.dy();
   if (dx != std::floor(dx) || dy != std::floor(dy)) return std::nullopt;
@@ -37,14 +40,14 @@ std::optional<QPoint> OriginOf(const QPainter& painter) {
 
 }  // namespace
 
-std::optional<TWidgetPixels> WidgetPixelsOf(const QPainter& painter, QSize size) {
+std::optional<TWidgetPixels> WidgetPixelsOf(const QPainter& painter, QSize pixels, int scale) {
   QImage* image = ImageOf(painter);
-  const std::optional<QPoint> origin = OriginOf(painter);
-  if (!image || !origin || !image->rect().contains(QRect(*origin, size))) return std::nullopt;
+  const std::optional<QPoint> origin = OriginOf(painter, scale);
+  if (!image || !origin || !image->rect().contains(QRect(*origin, pixels))) return std::nullopt;
   const qsizetype stride = image->bytesPerLine() / 4;
   const qsizetype first = origin->y() * stride + origin->x();
-  auto* pixels = reinterpret_cast<uint32_t*>(image->bits());
-  return TWidgetPixels{{pixels + first, static_cast<size_t>(image->height() * stride - first)},
+  auto* words = reinterpret_cast<uint32_t*>(image->bits());
+  return TWidgetPixels{{words + first, static_cast<size_t>(image->height() * stride - first)},
                        static_cast<int32_t>(stride)};
 }
 

@@ -18,10 +18,10 @@ struct TWidgetPixels {
   int32_t Stride = 0;
 };
 
-// Where the painter of a widget of this size puts its pixels, when it paints
-// one image pixel per widget pixel on a 32-bit image of 0xAARRGGBB words (the
-// window's backing store on Qt's raster platforms, or the pixmap of grab()).
-// Nothing for any other device.
-std::optional<TWidgetPixels> WidgetPixelsOf(const QPainter& painter, QSize size);
+// Where the painter of a widget puts its pixels, when it paints scale image
+// pixels per widget pixel each way, the widget's pixels having this size, on a
+// 32-bit image of 0xAARRGGBB words (the window's backing store on Qt's
+// raster platforms, or the pixmap of grab()). Nothing for any other device.
+std::optional<TWidgetPixels> WidgetPixelsOf(const QPainter& painter, QSize pixels, int scale);
 
 }  // namespace ui

@@ -1,0 +1,344 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+#include <QFile>
+#include <QImage>
+#include <QRect>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "globe/painter.h"
+#include "globe/raster_surface.h"
+
+// Starts the real program in a headless KWin session (kwin_wayland
+// --virtual), natively on Wayland and through KWin's Xwayland, at output
+// scales 1 and 2, and watches it through KWin's own interfaces on the
+// session bus: scripting for its windows, the screenshot interface for its
+// pixels, and the fake-input protocol (or XTEST on Xwayland) for a key.
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int kOuterWidth = 573;
+constexpr int kOuterHeight = 587;
+constexpr int kPanelHeight = 41;  // at 96 dots per inch, in layout pixels
+constexpr int kDesignedAreaHeight = 512;
+constexpr int kKeyUp = 103;  // Linux's input code of the Up key
+const char* const kSocket = "wl-orbelin";
+
+struct TSession {
+  const char* Name;
+  bool Native;  // Qt's Wayland plugin; else xcb on KWin's Xwayland
+  int Scale;
+};
+
+pid_t Spawn(const std::vector<std::string>& command, const fs::path& output = "/dev/null") {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int log = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    dup2(log, STDOUT_FILENO);
+    dup2(log, STDERR_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+// The exit code of a process, or -1 when it has not ended within the time.
+int WaitForExit(pid_t child, std::chrono::milliseconds limit) {
+  for (auto waited = 0ms; waited < limit; waited += 20ms) {
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) {
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return -1;
+}
+
+void Stop(pid_t& child) {
+  if (child <= 0) return;
+  kill(child, SIGTERM);
+  if (WaitForExit(child, 3s) == -1) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  child = -1;
+}
+
+template <typename TCondition>
+bool WaitFor(TCondition condition, std::chrono::milliseconds limit = 10s) {
+  for (auto waited = 0ms; waited < limit; waited += 20ms) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
+// What KWin knows of the program's window.
+struct TWindowInfo {
+  std::string Id;
+  std::string ResourceClass;
+  std::string DesktopFileName;
+  QRect Frame;
+};
+
+// What the painter draws on black for a view of a drawing area.
+QImage Expected(int width, int height, int32_t alfa, int32_t radius) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  globe::TRasterSurface surface(
+      {reinterpret_cast<uint32_t*>(image.bits()), static_cast<size_t>(image.sizeInBytes() / 4)},
+      width, height);
+  const picture::TBitmap empty;
+  globe::PaintGlobe(surface, {.CenterX = width / 2,
+                              .CenterY = height / 2,
+                              .Radius = radius,
+                              .Alfa = alfa,
+                              .Background = empty,
+                              .GridPen = globe::kGridPen,
+                              .OutlinePen = globe::kOutlinePen});
+  return image;
+}
+
+class KWinTest : public testing::TestWithParam<TSession> {
+ protected:
+  void SetUp() override {
+    FFolder = fs::path(testing::TempDir()) / GetParam().Name;
+    fs::create_directories(FFolder / "runtime");
+    fs::permissions(FFolder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", (FFolder / "runtime").c_str(), 1);
+    const std::string bus = "unix:path=" + (FFolder / "bus").string();
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+    FBus = Spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus});
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(FFolder / "bus"); })) << "no session bus";
+    StartKWin();
+    static int argc = 1;
+    static char name[] = "kwin_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    FConnection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
+        QString::fromStdString(bus), QString::fromStdString(GetParam().Name)));
+    ASSERT_TRUE(WaitFor([&] {
+      return FConnection->interface()->isServiceRegistered("org.kde.KWin").value();
+    })) << "KWin did not take its name on the bus";
+  }
+
+  void TearDown() override {
+    Stop(FProgram);
+    Stop(FKWin);
+    Stop(FBus);
+  }
+
+  // KWin refuses to start from a file with a capability inside a container;
+  // a plain copy of it starts.
+  void StartKWin() {
+    const fs::path kwin = FFolder / "kwin_wayland";
+    fs::copy_file("/usr/bin/kwin_wayland", kwin, fs::copy_options::overwrite_existing);
+    setenv("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1", 1);
+    setenv("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1", 1);
+    // KWin picks a free X display for its Xwayland and tells the programs
+    // that it starts; the one started here writes it down.
+    const fs::path display = FFolder / "display";
+    FKWin = Spawn({kwin.string(), "--virtual", "--width", "1280", "--height", "1024", "--scale",
+                   std::to_string(GetParam().Scale), "--socket", kSocket, "--xwayland",
+                   "sh -c 'printf %s \"$DISPLAY\" > " + display.string() + "'"},
+                  FFolder / "kwin.log");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(FFolder / "runtime" / kSocket); }))
+        << "KWin did not open its Wayland socket";
+    ASSERT_TRUE(WaitFor([&] { return !LogOf("display").empty(); })) << "no Xwayland display";
+    FXDisplay = LogOf("display");
+  }
+
+  void StartProgram() {
+    setenv("WAYLAND_DISPLAY", kSocket, 1);
+    setenv("DISPLAY", FXDisplay.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", GetParam().Native ? "wayland" : "xcb", 1);
+    FStarted = std::chrono::steady_clock::now();
+    FProgram = Spawn({ORBELIN}, FFolder / "program.log");
+  }
+
+  // Runs a KWin script on every window captioned "Orbelin"; `window` is the
+  // window and print() writes to KWin's log, whose lines after the marker are
+  // returned.
+  std::vector<std::string> RunOnWindow(const std::string& body) {
+    const std::string marker = "orbelin-" + std::to_string(++FScripts);
+    const fs::path script = FFolder / (marker + ".js");
+    std::ofstream(script) << "for (const window of workspace.clientList()) {\n"
+                          << "  if (window.caption !== \"Orbelin\") continue;\n"
+                          << "  " << body << "\n}\nprint(\"" << marker << " end\");\n";
+    const auto call = [&](const char* method, const QVariantList& arguments) {
+      QDBusMessage message = QDBusMessage::createMethodCall("org.kde.KWin", "/Scripting",
+                                                            "org.kde.kwin.Scripting", method);
+      message.setArguments(arguments);
+      return FConnection->call(message);
+    };
+    call("loadScript", {QString::fromStdString(script.string()), QString::fromStdString(marker)});
+    call("start", {});
+    std::vector<std::string> lines;
+    WaitFor([&] {
+      lines.clear();
+      std::ifstream log(FFolder / "kwin.log");
+      bool ended = false;
+      for (std::string line; std::getline(log, line);) {
+        if (line.find(marker + " ") == std::string::npos) continue;
+        if (line.find(marker + " end") != std::string::npos) {
+          ended = true;
+        } else {
+          lines.push_back(line.substr(line.find(marker + " ") + marker.size() + 1));
+        }
+      }
+      return ended;
+    });
+    call("unloadScript", {QString::fromStdString(marker)});
+    return lines;
+  }
+
+  std::optional<TWindowInfo> Window() {
+    const std::string marker = "orbelin-" + std::to_string(FScripts + 1);
+    const std::vector<std::string> lines = RunOnWindow(
+        "const g = window.frameGeometry; print(\"" + marker +
+        "\", window.internalId, window.resourceClass, \"[\" + window.desktopFileName + \"]\", "
+        "g.x, g.y, g.width, g.height);");
+    if (lines.empty()) return std::nullopt;
+    std::istringstream fields(lines.front());
+    TWindowInfo info;
+    int x = 0, y = 0, width = 0, height = 0;
+    fields >> info.Id >> info.ResourceClass >> info.DesktopFileName >> x >> y >> width >> height;
+    info.Frame = QRect(x, y, width, height);
+    return info;
+  }
+
+  // The window's client area in the output's own pixels.
+  QImage Capture(const std::string& id) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return {};
+    QDBusMessage reply;
+    {
+      // The message keeps a copy of the pipe's end until it goes, and the
+      // pipe ends only when KWin's copy and every other one are closed.
+      QDBusMessage message = QDBusMessage::createMethodCall(
+          "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", "CaptureWindow");
+      message.setArguments({QString::fromStdString(id), QVariantMap{{"native-resolution", true}},
+                            QVariant::fromValue(QDBusUnixFileDescriptor(pipeEnds[1]))});
+      close(pipeEnds[1]);
+      reply = FConnection->call(message);
+    }
+    QByteArray data;
+    char buffer[1 << 16];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) data.append(buffer, n);
+    close(pipeEnds[0]);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().empty()) return {};
+    const QVariantMap results = qdbus_cast<QVariantMap>(reply.arguments().front());
+    const int width = results["width"].toInt();
+    const int height = results["height"].toInt();
+    const int stride = results["stride"].toInt();
+    const auto format = static_cast<QImage::Format>(results["format"].toInt());
+    if (data.size() < static_cast<qsizetype>(stride) * height) return {};
+    return QImage(reinterpret_cast<const uchar*>(data.constData()), width, height, stride, format)
+        .convertToFormat(QImage::Format_RGB32);
+  }
+
+  // Waits until the drawing area shows the view, in the output's pixels.
+  bool Shows(const std::string& id, int32_t alfa, int32_t radius) {
+    const int scale = GetParam().Scale;
+    return WaitFor([&] {
+      const QImage window = Capture(id);
+      if (window.isNull()) return false;
+      const int top = kPanelHeight * scale;
+      const QImage area = window.copy(0, top, window.width(), window.height() - top);
+      return area == Expected(area.width(), area.height(), alfa, radius);
+    });
+  }
+
+  std::string LogOf(const char* name) {
+    std::ifstream file(FFolder / name);
+    return {std::istreambuf_iterator<char>(file), {}};
+  }
+
+  void Key() {
+    if (GetParam().Native) {
+      ASSERT_EQ(WaitForExit(Spawn({WAYLAND_KEY, std::to_string(kKeyUp)}), 10s), 0);
+    } else {
+      ASSERT_EQ(std::system("xdotool key --clearmodifiers Up"), 0);
+    }
+  }
+
+  fs::path FFolder;
+  std::string FXDisplay;
+  pid_t FBus = -1;
+  pid_t FKWin = -1;
+  pid_t FProgram = -1;
+  int FScripts = 0;
+  std::chrono::steady_clock::time_point FStarted;
+  std::unique_ptr<QDBusConnection> FConnection;
+};
+
+TEST_P(KWinTest, ShowsTheGlobeInScreenPixelsTakesAKeyAndClosesWithExitCodeZero) {
+  const TSession& session = GetParam();
+  StartProgram();
+  std::optional<TWindowInfo> window;
+  ASSERT_TRUE(WaitFor([&] { return (window = Window()).has_value(); }, 20s))
+      << "no window captioned Orbelin; the program said: " << LogOf("program.log");
+  if (session.Native) {
+    EXPECT_EQ(window->DesktopFileName, "[org.orbelin.Orbelin]") << "the app id";
+  } else {
+    EXPECT_EQ(window->ResourceClass, "orbelin") << "the window class, as KWin writes it";
+  }
+  EXPECT_EQ(window->Frame.size(), QSize(kOuterWidth, kOuterHeight))
+      << "KWin here has no decoration plugin, so the frame is the client area";
+
+  // Through Xwayland at scale 2 KWin enlarges the window's pixels, so no
+  // picture pixel is one output pixel there.
+  const bool onePixelEach = session.Native || session.Scale == 1;
+  const int32_t radius = 3 * (kDesignedAreaHeight * session.Scale) / 7;
+  if (onePixelEach) {
+    ASSERT_TRUE(Shows(window->Id, 0, radius)) << "the start view, one output pixel a picture pixel";
+    const double firstFrame =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - FStarted)
+            .count();
+    std::printf("%s: start to the first frame seen on the output within %.0f ms\n", session.Name,
+                firstFrame);
+    Key();
+    EXPECT_TRUE(Shows(window->Id, 1, radius)) << "Alfa stepped up";
+  }
+
+  RunOnWindow("window.closeWindow();");
+  EXPECT_EQ(WaitForExit(FProgram, 10s), 0);
+  FProgram = -1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, KWinTest,
+                         testing::Values(TSession{"Native1", true, 1}, TSession{"Native2", true, 2},
+                                         TSession{"Xwayland1", false, 1},
+                                         TSession{"Xwayland2", false, 2}),
+                         [](const testing::TestParamInfo<TSession>& info) {
+                           return info.param.Name;
+                         });
+
+}  // namespace
