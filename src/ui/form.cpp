@@ -71,6 +71,7 @@ void TForm::ScaleLayout() {
 void TForm::setVisible(bool visible) {
   if (visible) FitOuterSize();
   QWidget::setVisible(visible);
+  if (visible) FitOuterSizeToMappedFrame();
 }
 
 // The window manager adds its frame around the client area; the client area
@@ -80,9 +81,21 @@ void TForm::setVisible(bool visible) {
 void TForm::FitOuterSize() {
   if (FOuterSizeFitted || FOuterBounds.isEmpty()) return;
   FOuterSizeFitted = true;
-  const QMargins frame = RequestFrameExtents(this);
+  const std::optional<QMargins> frame = RequestFrameExtents(this);
+  FFrameUnknown = !frame;
   // Once the window exists, its position is the client area's too.
-  setGeometry(FOuterBounds.marginsRemoved(frame));
+  setGeometry(FOuterBounds.marginsRemoved(frame.value_or(QMargins())));
+}
+
+// A window manager that does not say its frame beforehand (KWin) states it
+// once it has mapped the window; the client area is then fitted once, before
+// the first paint where the frame shows within half a second.
+void TForm::FitOuterSizeToMappedFrame() {
+  if (!FFrameUnknown) return;
+  FFrameUnknown = false;
+  if (const std::optional<QMargins> frame = FrameExtentsOnceMapped(this)) {
+    setGeometry(FOuterBounds.marginsRemoved(*frame));
+  }
 }
 
 void TForm::resizeEvent(QResizeEvent* event) {

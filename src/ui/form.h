@@ -63,9 +63,11 @@ class TForm : public QWidget {
   // Runs OnMouseWheel for a turn of the vertical wheel.
   void MouseWheel(const QWheelEvent& event);
   void FitOuterSize();
+  void FitOuterSizeToMappedFrame();
 
   QRect FOuterBounds;
   bool FOuterSizeFitted = false;
+  bool FFrameUnknown = false;  // the window manager did not say its frame
   std::vector<TPlacement> FPlacements;
 };
 

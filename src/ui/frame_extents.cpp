@@ -66,22 +66,45 @@ void SendRequest(Display* display, Window window, Atom request) {
   XFlush(display);
 }
 
-}  // namespace
-
-QMargins RequestFrameExtents(QWidget* window) {
+// Qt's own connection to the X server; none on other platforms.
+Display* X11Display() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (QGuiApplication::platformName() != "xcb" || !x11 || !x11->display()) return {};
-  Display* display = x11->display();
-  const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-  if (!Supports(display, request)) return {};
-  const auto id = static_cast<Window>(window->winId());
-  SendRequest(display, id, request);
+  if (QGuiApplication::platformName() != "xcb" || !x11) return nullptr;
+  return x11->display();
+}
+
+// Whether a window manager that follows the extended hints runs.
+bool WindowManagerRuns(Display* display) {
+  return !Property(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1)
+              .empty();
+}
+
+std::optional<QMargins> WaitForFrameExtents(Display* display, Window window) {
   const QDeadlineTimer deadline(kAnswerMs);
   while (!deadline.hasExpired()) {
-    if (const auto margins = FrameExtents(display, id)) return *margins;
+    if (const auto margins = FrameExtents(display, window)) return margins;
     QThread::msleep(2);
   }
-  return {};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QMargins> RequestFrameExtents(QWidget* window) {
+  Display* display = X11Display();
+  if (!display || !WindowManagerRuns(display)) return QMargins();
+  const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+  if (!Supports(display, request)) return std::nullopt;
+  const auto id = static_cast<Window>(window->winId());
+  SendRequest(display, id, request);
+  return WaitForFrameExtents(display, id);
+}
+
+std::optional<QMargins> FrameExtentsOnceMapped(QWidget* window) {
+  Display* display = X11Display();
+  if (!display) return std::nullopt;
+  XFlush(display);
+  return WaitForFrameExtents(display, static_cast<Window>(window->winId()));
 }
 
 }  // namespace ui

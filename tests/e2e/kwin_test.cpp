@@ -41,6 +41,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+constexpr int kOuterLeft = 232;
+constexpr int kOuterTop = 113;
 constexpr int kOuterWidth = 573;
 constexpr int kOuterHeight = 587;
 constexpr int kPanelHeight = 41;  // at 96 dots per inch, in layout pixels
@@ -105,7 +107,8 @@ struct TWindowInfo {
   std::string Id;
   std::string ResourceClass;
   std::string DesktopFileName;
-  QRect Frame;
+  QRect Frame;   // frame included
+  QRect Client;  // what the program draws
 };
 
 // What the painter draws on black for a view of a drawing area.
@@ -222,15 +225,17 @@ class KWinTest : public testing::TestWithParam<TSession> {
   std::optional<TWindowInfo> Window() {
     const std::string marker = "orbelin-" + std::to_string(FScripts + 1);
     const std::vector<std::string> lines = RunOnWindow(
-        "const g = window.frameGeometry; print(\"" + marker +
+        "const f = window.frameGeometry; const c = window.bufferGeometry; print(\"" + marker +
         "\", window.internalId, window.resourceClass, \"[\" + window.desktopFileName + \"]\", "
-        "g.x, g.y, g.width, g.height);");
+        "f.x, f.y, f.width, f.height, c.x, c.y, c.width, c.height);");
     if (lines.empty()) return std::nullopt;
     std::istringstream fields(lines.front());
     TWindowInfo info;
     int x = 0, y = 0, width = 0, height = 0;
     fields >> info.Id >> info.ResourceClass >> info.DesktopFileName >> x >> y >> width >> height;
     info.Frame = QRect(x, y, width, height);
+    fields >> x >> y >> width >> height;
+    info.Client = QRect(x, y, width, height);
     return info;
   }
 
@@ -310,8 +315,13 @@ TEST_P(KWinTest, ShowsTheGlobeInScreenPixelsTakesAKeyAndClosesWithExitCodeZero) 
   } else {
     EXPECT_EQ(window->ResourceClass, "orbelin") << "the window class, as KWin writes it";
   }
-  EXPECT_EQ(window->Frame.size(), QSize(kOuterWidth, kOuterHeight))
-      << "KWin here has no decoration plugin, so the frame is the client area";
+  if (session.Native) {
+    // KWin draws the frame and never tells its size to the program.
+    EXPECT_EQ(window->Client.size(), QSize(kOuterWidth, kOuterHeight)) << "the client area";
+  } else {
+    EXPECT_EQ(window->Frame, QRect(kOuterLeft, kOuterTop, kOuterWidth, kOuterHeight))
+        << "frame included: KWin states its frame only once the window is mapped";
+  }
 
   // Through Xwayland at scale 2 KWin enlarges the window's pixels, so no
   // picture pixel is one output pixel there.
