@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/paint_box.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +85,7 @@ QSize TPaintBox::Pixels() const { return size() * Scale(); }
 
 void TPaintBox::Repaint() {
   if (!isVisible()) return;
+  NoteScale();
   RecordPaint();
   const QRect changed = FShown.ChangedBy(FFootprint, Pixels());
   const TFlagSet recorded(FPaintRecorded);
@@ -98,8 +101,23 @@ void TPaintBox::RecordPaint() {
   FFootprint = globe::FootprintOf(FRecording.Operations());
 }
 
+// A window moved to an output of another scale, or whose output changed its
+// scale, has new screen pixels: its view is laid out again as after a
+// resize, by the window's own handling of one.
+void TPaintBox::NoteScale() {
+  const int scale = Scale();
+  if (FScale != 0 && FScale != scale) {
+    QResizeEvent resize(window()->size(), window()->size());
+    QCoreApplication::sendEvent(window(), &resize);
+  }
+  FScale = scale;
+}
+
 void TPaintBox::paintEvent(QPaintEvent* event) {
-  if (!FPaintRecorded) RecordPaint();
+  if (!FPaintRecorded) {
+    NoteScale();
+    RecordPaint();
+  }
   const QRegion region = InScreenPixels(event->region(), Scale());
   QPainter painter(this);
   if (const std::optional<TWidgetPixels> target = WidgetPixelsOf(painter, Pixels(), Scale())) {
@@ -132,7 +150,11 @@ void TPaintBox::PaintThroughImage(QPainter& painter) {
   FImage.fill(palette().color(QPalette::Window));
   globe::TRasterSurface surface(PixelsOf(FImage), FImage.width(), FImage.height());
   globe::Replay(FRecording.Operations(), surface);
-  painter.drawImage(QPoint(), FImage);
+  // Where the device has fewer pixels than the area (Qt 6.4 keeps a window's
+  // backing store at its old scale after a live change of the output's
+  // scale), one-pixel lines stay whole rather than broken.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(QRect(QPoint(), size()), FImage);
 }
 
 void TPaintBox::FitImage() {

@@ -56,6 +56,7 @@ class TPaintBox : public QWidget {
   // off and the layout is in screen pixels already).
   int Scale() const;
   QSize Pixels() const;
+  void NoteScale();
   // Runs OnPaint, keeping its operations and their footprint.
   void RecordPaint();
   // Erases each rectangle of the region (in screen pixels) and draws the
@@ -71,6 +72,7 @@ class TPaintBox : public QWidget {
   bool FRecordingPaint = false;  // OnPaint is running: the canvas records
   bool FPaintRecorded = false;   // Repaint has run the paint its repaint shows
   TShownFrame FShown;
+  int FScale = 0;  // of the last paint; 0 before the first
   QImage FImage;
   std::unique_ptr<globe::TRasterSurface> FImageCanvas;
 };

@@ -136,6 +136,13 @@ class KWinTest : public testing::TestWithParam<TSession> {
     fs::create_directories(FFolder / "runtime");
     fs::permissions(FFolder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     setenv("XDG_RUNTIME_DIR", (FFolder / "runtime").c_str(), 1);
+    // KWin keeps what a session changes (an output's scale, Xwayland's scale)
+    // in the user's settings; each session here starts from none.
+    for (const char* variable :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+      fs::create_directories(FFolder / variable);
+      setenv(variable, (FFolder / variable).c_str(), 1);
+    }
     const std::string bus = "unix:path=" + (FFolder / "bus").string();
     setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
     FBus = Spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus});
@@ -186,15 +193,18 @@ class KWinTest : public testing::TestWithParam<TSession> {
     FProgram = Spawn({ORBELIN}, FFolder / "program.log");
   }
 
-  // Runs a KWin script on every window captioned "Orbelin"; `window` is the
+  // Runs a KWin script on every normal window captioned "Orbelin" that has
+  // a size (one that KWin has only begun to manage has none); `window` is the
   // window and print() writes to KWin's log, whose lines after the marker are
   // returned.
   std::vector<std::string> RunOnWindow(const std::string& body) {
     const std::string marker = "orbelin-" + std::to_string(++FScripts);
     const fs::path script = FFolder / (marker + ".js");
-    std::ofstream(script) << "for (const window of workspace.clientList()) {\n"
-                          << "  if (window.caption !== \"Orbelin\") continue;\n"
-                          << "  " << body << "\n}\nprint(\"" << marker << " end\");\n";
+    std::ofstream(script)
+        << "for (const window of workspace.clientList()) {\n"
+        << "  if (window.caption !== \"Orbelin\" || !window.normalWindow) continue;\n"
+        << "  if (window.frameGeometry.height <= 0) continue;\n"
+        << "  " << body << "\n}\nprint(\"" << marker << " end\");\n";
     const auto call = [&](const char* method, const QVariantList& arguments) {
       QDBusMessage message = QDBusMessage::createMethodCall("org.kde.KWin", "/Scripting",
                                                             "org.kde.kwin.Scripting", method);
@@ -323,17 +333,22 @@ TEST_P(KWinTest, ShowsTheGlobeInScreenPixelsTakesAKeyAndClosesWithExitCodeZero) 
         << "frame included: KWin states its frame only once the window is mapped";
   }
 
-  // Through Xwayland at scale 2 KWin enlarges the window's pixels, so no
-  // picture pixel is one output pixel there.
-  const bool onePixelEach = session.Native || session.Scale == 1;
+  // Through Xwayland at scale 2 KWin enlarges the X11 window's pixels, so no
+  // picture pixel is one output pixel there; the window's first frame is
+  // then the first capture of it.
   const int32_t radius = 3 * (kDesignedAreaHeight * session.Scale) / 7;
+  const bool onePixelEach = session.Native || session.Scale == 1;
   if (onePixelEach) {
-    ASSERT_TRUE(Shows(window->Id, 0, radius)) << "the start view, one output pixel a picture pixel";
-    const double firstFrame =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - FStarted)
-            .count();
-    std::printf("%s: start to the first frame seen on the output within %.0f ms\n", session.Name,
-                firstFrame);
+    ASSERT_TRUE(Shows(window->Id, 0, radius)) << "the start view, one picture pixel a screen pixel";
+  } else {
+    ASSERT_TRUE(WaitFor([&] { return !Capture(window->Id).isNull(); }));
+  }
+  const double firstFrame =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - FStarted)
+          .count();
+  std::printf("%s: start to the first frame seen on the output within %.0f ms\n", session.Name,
+              firstFrame);
+  if (onePixelEach) {
     Key();
     EXPECT_TRUE(Shows(window->Id, 1, radius)) << "Alfa stepped up";
   }
