@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "ui/frame_extents.h"
@@ -13,6 +14,9 @@ namespace {
 
 constexpr int kDesignPixelsPerInch = 96;
 constexpr int kDesignTextHeight = 13;
+constexpr int kFrameWaitMs = 500;
+constexpr int kFrameWatchMs = 5000;
+constexpr int kFrameWatchStepMs = 20;
 
 // n * numerator / denominator, rounded half away from zero.
 int MulDiv(int n, int numerator, int denominator) {
@@ -88,14 +92,27 @@ void TForm::FitOuterSize() {
 }
 
 // A window manager that does not say its frame beforehand (KWin) states it
-// once it has mapped the window; the client area is then fitted once, before
-// the first paint where the frame shows within half a second.
+// once it has mapped the window; the client area is then fitted once: before
+// the first paint where the frame shows within half a second, else as soon as
+// it shows within the next five seconds, while the program runs on.
 void TForm::FitOuterSizeToMappedFrame() {
   if (!FFrameUnknown) return;
   FFrameUnknown = false;
-  if (const std::optional<QMargins> frame = FrameExtentsOnceMapped(this)) {
+  if (const std::optional<QMargins> frame = FrameExtentsOnceMapped(this, kFrameWaitMs)) {
     setGeometry(FOuterBounds.marginsRemoved(*frame));
+  } else {
+    WatchForMappedFrame(kFrameWatchMs / kFrameWatchStepMs);
   }
+}
+
+void TForm::WatchForMappedFrame(int looksLeft) {
+  QTimer::singleShot(kFrameWatchStepMs, this, [this, looksLeft] {
+    if (const std::optional<QMargins> frame = FrameExtentsOnceMapped(this, 0)) {
+      setGeometry(FOuterBounds.marginsRemoved(*frame));
+    } else if (looksLeft > 1) {
+      WatchForMappedFrame(looksLeft - 1);
+    }
+  });
 }
 
 void TForm::resizeEvent(QResizeEvent* event) {

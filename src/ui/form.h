@@ -64,6 +64,7 @@ class TForm : public QWidget {
   void MouseWheel(const QWheelEvent& event);
   void FitOuterSize();
   void FitOuterSizeToMappedFrame();
+  void WatchForMappedFrame(int looksLeft);
 
   QRect FOuterBounds;
   bool FOuterSizeFitted = false;

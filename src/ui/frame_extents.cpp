@@ -79,12 +79,12 @@ bool WindowManagerRuns(Display* display) {
               .empty();
 }
 
-std::optional<QMargins> WaitForFrameExtents(Display* display, Window window) {
-  const QDeadlineTimer deadline(kAnswerMs);
-  while (!deadline.hasExpired()) {
+std::optional<QMargins> WaitForFrameExtents(Display* display, Window window, int withinMs) {
+  const QDeadlineTimer deadline(withinMs);
+  do {
     if (const auto margins = FrameExtents(display, window)) return margins;
     QThread::msleep(2);
-  }
+  } while (!deadline.hasExpired());
   return std::nullopt;
 }
 
@@ -97,14 +97,14 @@ std::optional<QMargins> RequestFrameExtents(QWidget* window) {
   if (!Supports(display, request)) return std::nullopt;
   const auto id = static_cast<Window>(window->winId());
   SendRequest(display, id, request);
-  return WaitForFrameExtents(display, id);
+  return WaitForFrameExtents(display, id, kAnswerMs);
 }
 
-std::optional<QMargins> FrameExtentsOnceMapped(QWidget* window) {
+std::optional<QMargins> FrameExtentsOnceMapped(QWidget* window, int withinMs) {
   Display* display = X11Display();
   if (!display) return std::nullopt;
   XFlush(display);
-  return WaitForFrameExtents(display, static_cast<Window>(window->winId()));
+  return WaitForFrameExtents(display, static_cast<Window>(window->winId()), withinMs);
 }
 
 }  // namespace ui

@@ -15,7 +15,7 @@ namespace ui {
 std::optional<QMargins> RequestFrameExtents(QWidget* window);
 
 // The frame that the X11 window manager has put round the window, read once
-// it has mapped it; nothing when none shows within half a second.
-std::optional<QMargins> FrameExtentsOnceMapped(QWidget* window);
+// it has mapped it; nothing when none shows within the time.
+std::optional<QMargins> FrameExtentsOnceMapped(QWidget* window, int withinMs);
 
 }  // namespace ui

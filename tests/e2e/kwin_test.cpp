@@ -329,8 +329,17 @@ TEST_P(KWinTest, ShowsTheGlobeInScreenPixelsTakesAKeyAndClosesWithExitCodeZero) 
     // KWin draws the frame and never tells its size to the program.
     EXPECT_EQ(window->Client.size(), QSize(kOuterWidth, kOuterHeight)) << "the client area";
   } else {
-    EXPECT_EQ(window->Frame, QRect(kOuterLeft, kOuterTop, kOuterWidth, kOuterHeight))
-        << "frame included: KWin states its frame only once the window is mapped";
+    // KWin states its frame only once the window is mapped, and the program
+    // fits itself then.
+    const QRect designed(kOuterLeft, kOuterTop, kOuterWidth, kOuterHeight);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          if (const std::optional<TWindowInfo> now = Window()) window = now;
+          return window->Frame == designed;
+        },
+        5s))
+        << "frame included: " << window->Frame.x() << ", " << window->Frame.y() << ", "
+        << window->Frame.width() << " x " << window->Frame.height();
   }
 
   // Through Xwayland at scale 2 KWin enlarges the X11 window's pixels, so no
