@@ -3,9 +3,11 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "ui/frame_extents.h"
 
@@ -75,7 +77,10 @@ void TForm::ScaleLayout() {
 void TForm::setVisible(bool visible) {
   if (visible) FitOuterSize();
   QWidget::setVisible(visible);
-  if (visible) FitOuterSizeToMappedFrame();
+  if (visible) {
+    FitOuterSizeToMappedFrame();
+    FitOuterSizeToOwnFrame();
+  }
 }
 
 // The window manager adds its frame around the client area; the client area
@@ -101,18 +106,29 @@ void TForm::FitOuterSizeToMappedFrame() {
   if (const std::optional<QMargins> frame = FrameExtentsOnceMapped(this, kFrameWaitMs)) {
     setGeometry(FOuterBounds.marginsRemoved(*frame));
   } else {
-    WatchForMappedFrame(kFrameWatchMs / kFrameWatchStepMs);
+    FFrameLooksLeft = kFrameWatchMs / kFrameWatchStepMs;
+    connect(&FFrameWatch, &QTimer::timeout, this, &TForm::LookForMappedFrame);
+    FFrameWatch.start(kFrameWatchStepMs);
   }
 }
 
-void TForm::WatchForMappedFrame(int looksLeft) {
-  QTimer::singleShot(kFrameWatchStepMs, this, [this, looksLeft] {
-    if (const std::optional<QMargins> frame = FrameExtentsOnceMapped(this, 0)) {
-      setGeometry(FOuterBounds.marginsRemoved(*frame));
-    } else if (looksLeft > 1) {
-      WatchForMappedFrame(looksLeft - 1);
-    }
-  });
+// On Wayland without a frame from the compositor (weston, GNOME), Qt draws
+// the frame round the client area itself, and knows it once the window
+// shows: the client area is then fitted once.
+void TForm::FitOuterSizeToOwnFrame() {
+  if (FOwnFrameFitted || !QGuiApplication::platformName().startsWith("wayland")) return;
+  FOwnFrameFitted = true;
+  const QMargins frame = windowHandle()->frameMargins();
+  if (!frame.isNull()) resize(FOuterBounds.marginsRemoved(frame).size());
+}
+
+void TForm::LookForMappedFrame() {
+  if (const std::optional<QMargins> frame = FrameExtentsOnceMapped(this, 0)) {
+    setGeometry(FOuterBounds.marginsRemoved(*frame));
+    FFrameWatch.stop();
+  } else if (--FFrameLooksLeft <= 0) {
+    FFrameWatch.stop();
+  }
 }
 
 void TForm::resizeEvent(QResizeEvent* event) {

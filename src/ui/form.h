@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QPoint>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 #include <vector>
@@ -64,10 +65,14 @@ class TForm : public QWidget {
   void MouseWheel(const QWheelEvent& event);
   void FitOuterSize();
   void FitOuterSizeToMappedFrame();
-  void WatchForMappedFrame(int looksLeft);
+  void LookForMappedFrame();
+  void FitOuterSizeToOwnFrame();
 
   QRect FOuterBounds;
   bool FOuterSizeFitted = false;
+  QTimer FFrameWatch;  // looks for a frame stated late
+  int FFrameLooksLeft = 0;
+  bool FOwnFrameFitted = false;
   bool FFrameUnknown = false;  // the window manager did not say its frame
   std::vector<TPlacement> FPlacements;
 };

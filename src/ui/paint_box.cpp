@@ -136,8 +136,8 @@ void TPaintBox::PaintInPlace(const TWidgetPixels& target, const QRegion& region)
     // widest stores.
     uint32_t* const first =
         &target.Pixels[static_cast<size_t>(clip.top()) * target.Stride + clip.left()];
-    QImage(reinterpret_cast<uchar*>(first), clip.width(), clip.height(), target.Stride * 4,
-           QImage::Format_RGB32)
+    QImage(reinterpret_cast<uchar*>(first), clip.width(), clip.height(),
+           static_cast<qsizetype>(target.Stride) * 4, QImage::Format_RGB32)
         .fill(palette().color(QPalette::Window));
     globe::TRasterSurface surface(target.Pixels, Width(), Height(), target.Stride,
                                   {clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1});

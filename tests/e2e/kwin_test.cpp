@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/processes.h"
 #include "globe/painter.h"
 #include "globe/raster_surface.h"
 
@@ -40,6 +41,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using e2e::Spawn;
+using e2e::Stop;
+using e2e::WaitFor;
+using e2e::WaitForExit;
 
 constexpr int kOuterLeft = 232;
 constexpr int kOuterTop = 113;
@@ -55,52 +60,6 @@ struct TSession {
   bool Native;  // Qt's Wayland plugin; else xcb on KWin's Xwayland
   int Scale;
 };
-
-pid_t Spawn(const std::vector<std::string>& command, const fs::path& output = "/dev/null") {
-  const pid_t child = fork();
-  if (child == 0) {
-    const int log = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    dup2(log, STDOUT_FILENO);
-    dup2(log, STDERR_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  return child;
-}
-
-// The exit code of a process, or -1 when it has not ended within the time.
-int WaitForExit(pid_t child, std::chrono::milliseconds limit) {
-  for (auto waited = 0ms; waited < limit; waited += 20ms) {
-    int status = 0;
-    if (waitpid(child, &status, WNOHANG) == child) {
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::this_thread::sleep_for(20ms);
-  }
-  return -1;
-}
-
-void Stop(pid_t& child) {
-  if (child <= 0) return;
-  kill(child, SIGTERM);
-  if (WaitForExit(child, 3s) == -1) {
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-  }
-  child = -1;
-}
-
-template <typename TCondition>
-bool WaitFor(TCondition condition, std::chrono::milliseconds limit = 10s) {
-  for (auto waited = 0ms; waited < limit; waited += 20ms) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return false;
-}
 
 // What KWin knows of the program's window.
 struct TWindowInfo {

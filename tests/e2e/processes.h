@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Starting, watching and stopping the programs of an end-to-end test.
+namespace e2e {
+
+// Starts a program found on the search path, its output appended to a file.
+pid_t Spawn(const std::vector<std::string>& command,
+            const std::filesystem::path& output = "/dev/null");
+
+// The exit code of a process, or -1 when it has not ended within the time.
+int WaitForExit(pid_t child, std::chrono::milliseconds limit);
+
+// Ends a process, forcibly after three seconds, and forgets it.
+void Stop(pid_t& child);
+
+// Whether the condition came true within the time, looked at every 20 ms.
+template <typename TCondition>
+bool WaitFor(TCondition condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  using namespace std::chrono_literals;
+  for (auto waited = 0ms; waited < limit; waited += 20ms) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
+}  // namespace e2e
