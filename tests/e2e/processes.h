@@ -22,14 +22,15 @@ int WaitForExit(pid_t child, std::chrono::milliseconds limit);
 // Ends a process, forcibly after three seconds, and forgets it.
 void Stop(pid_t& child);
 
-// Whether the condition came true within the time, looked at every 20 ms.
+// Whether the condition came true within the time, looked at every 20 ms
+// (and at least once).
 template <typename TCondition>
 bool WaitFor(TCondition condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  using namespace std::chrono_literals;
-  for (auto waited = 0ms; waited < limit; waited += 20ms) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  do {
     if (condition()) return true;
-    std::this_thread::sleep_for(20ms);
-  }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < deadline);
   return false;
 }
 

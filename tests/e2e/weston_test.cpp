@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -29,13 +30,18 @@ const char* const kSocket = "wl-orbelin";
 
 // The smallest rectangle that holds every pixel that is not the desktop's.
 QRect Drawn(const QImage& screen) {
-  QRect drawn;
+  int left = screen.width(), top = screen.height(), right = -1, bottom = -1;
   for (int y = 0; y < screen.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
     for (int x = 0; x < screen.width(); ++x) {
-      if (screen.pixel(x, y) != kDesktop) drawn |= QRect(x, y, 1, 1);
+      if (row[x] == kDesktop) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
     }
   }
-  return drawn;
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 class WestonTest : public testing::Test {
@@ -67,7 +73,7 @@ class WestonTest : public testing::Test {
     const fs::path folder = FFolder / ("shot" + std::to_string(++FShots));
     fs::create_directories(folder);
     const std::string command = "cd '" + folder.string() + "' && WAYLAND_DISPLAY=" + kSocket +
-                                " weston-screenshooter >/dev/null 2>&1";
+                                " timeout 5 weston-screenshooter >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return {};
     for (const fs::directory_entry& file : fs::directory_iterator(folder)) {
       return QImage(QString::fromStdString(file.path().string()))
