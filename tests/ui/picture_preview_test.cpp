@@ -112,8 +112,19 @@ TEST(TOpenPictureDialog, AnswersKeysWhileAHelperHangsAndLeavesNoHelperBehind) {
   QElapsedTimer sinceEscape;
   testsupport::WhenModalShows([&](QWidget* modal) {
     auto* files = qobject_cast<QFileDialog*>(modal);
-    emit files->currentChanged(hang);
-    helperRan = QTest::qWaitFor([&] { return ProcessesReading(hang) == 1; }, kGraceMs);
+    // While its folder loads, the dialog may select an entry of its own and
+    // so replace the helper for this file; the file is selected again then.
+    QElapsedTimer sinceSelected;
+    helperRan = QTest::qWaitFor(
+        [&] {
+          if (ProcessesReading(hang) == 1) return true;
+          if (!sinceSelected.isValid() || sinceSelected.elapsed() > 500) {
+            emit files->currentChanged(hang);
+            sinceSelected.start();
+          }
+          return false;
+        },
+        kGraceMs);
     sinceEscape.start();
     QTest::keyClick(files, Qt::Key_Escape);
   });
