@@ -13,9 +13,11 @@ using namespace std::chrono_literals;
 pid_t Spawn(const std::vector<std::string>& command, const std::filesystem::path& output) {
   const pid_t child = fork();
   if (child == 0) {
-    const int log = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    dup2(log, STDOUT_FILENO);
-    dup2(log, STDERR_FILENO);
+    if (!output.empty()) {
+      const int log = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+      dup2(log, STDOUT_FILENO);
+      dup2(log, STDERR_FILENO);
+    }
     std::vector<char*> argv;
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);

@@ -12,9 +12,9 @@
 // Starting, watching and stopping the programs of an end-to-end test.
 namespace e2e {
 
-// Starts a program found on the search path, its output appended to a file.
-pid_t Spawn(const std::vector<std::string>& command,
-            const std::filesystem::path& output = "/dev/null");
+// Starts a program found on the search path, its output appended to a file
+// or, without one, going where the test's own goes.
+pid_t Spawn(const std::vector<std::string>& command, const std::filesystem::path& output = {});
 
 // The exit code of a process, or -1 when it has not ended within the time.
 int WaitForExit(pid_t child, std::chrono::milliseconds limit);

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "e2e/processes.h"
 #include "globe/painter.h"
 #include "globe/raster_surface.h"
 
@@ -26,6 +26,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using e2e::Spawn;
+using e2e::WaitForExit;
 
 // Where the window is designed to be, frame included.
 constexpr int kOuterLeft = 232;
@@ -60,18 +62,6 @@ struct TDesktop {
   int DotsPerInch;
 };
 
-pid_t Spawn(const std::vector<std::string>& command) {
-  const pid_t child = fork();
-  if (child == 0) {
-    std::vector<char*> argv;
-    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  return child;
-}
-
 // The first line that a shell command prints.
 std::string FirstLine(const std::string& command) {
   FILE* pipe = popen(command.c_str(), "r");
@@ -81,17 +71,6 @@ std::string FirstLine(const std::string& command) {
   std::string text(line);
   while (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
-}
-
-// The exit code of a process, or -1 when it has not ended within the time.
-int WaitForExit(pid_t child, std::chrono::milliseconds limit) {
-  for (auto waited = 0ms; waited < limit; waited += 50ms) {
-    int status = 0;
-    if (waitpid(child, &status, WNOHANG) == child)
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::this_thread::sleep_for(50ms);
-  }
-  return -1;
 }
 
 class ProgramTest : public testing::TestWithParam<TDesktop> {
@@ -141,11 +120,9 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
   void StartWindowManager() {
     FWindowManager = Spawn({"openbox"});
     const Atom check = XInternAtom(FDisplay, "_NET_SUPPORTING_WM_CHECK", False);
-    for (auto waited = 0ms; waited < 10s; waited += 50ms) {
-      if (!Property(DefaultRootWindow(FDisplay), check, XA_WINDOW, 1).empty()) return;
-      std::this_thread::sleep_for(50ms);
-    }
-    FAIL() << "openbox did not start";
+    ASSERT_TRUE(e2e::WaitFor([&] {
+      return !Property(DefaultRootWindow(FDisplay), check, XA_WINDOW, 1).empty();
+    })) << "openbox did not start";
   }
 
   // Up to count 32-bit items of a window's property.
@@ -224,23 +201,20 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
   // Waits until the screen shows the start view of the layout scaled for some
   // text height, and takes that layout; false when none shows.
   bool ShowsAScaledStartView() {
-    for (auto waited = 0ms; waited < 5s; waited += 50ms) {
-      for (int textHeight = 13; textHeight <= 40; ++textHeight) {
-        FLayout = LayoutFor(textHeight);
-        if (DrawingArea() == Expected(0, FLayout.StartRadius)) return true;
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    return e2e::WaitFor(
+        [&] {
+          for (int textHeight = 13; textHeight <= 40; ++textHeight) {
+            FLayout = LayoutFor(textHeight);
+            if (DrawingArea() == Expected(0, FLayout.StartRadius)) return true;
+          }
+          return false;
+        },
+        5s);
   }
 
   // Waits until the screen shows the expected drawing area.
   bool Shows(const std::vector<uint32_t>& expected) {
-    for (auto waited = 0ms; waited < 5s; waited += 50ms) {
-      if (DrawingArea() == expected) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    return e2e::WaitFor([&] { return DrawingArea() == expected; }, 5s);
   }
 
   void xdotool(const std::string& arguments) {
