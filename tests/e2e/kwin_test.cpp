@@ -28,9 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/designed_window.h"
 #include "e2e/processes.h"
-#include "globe/painter.h"
-#include "globe/raster_surface.h"
 
 // Starts the real program in a headless KWin session (kwin_wayland
 // --virtual), natively on Wayland and through KWin's Xwayland, at output
@@ -46,10 +45,10 @@ using e2e::Stop;
 using e2e::WaitFor;
 using e2e::WaitForExit;
 
-constexpr int kOuterLeft = 232;
-constexpr int kOuterTop = 113;
-constexpr int kOuterWidth = 573;
-constexpr int kOuterHeight = 587;
+using e2e::kOuterHeight;
+using e2e::kOuterLeft;
+using e2e::kOuterTop;
+using e2e::kOuterWidth;
 constexpr int kPanelHeight = 41;  // at 96 dots per inch, in layout pixels
 constexpr int kDesignedAreaHeight = 512;
 constexpr int kKeyUp = 103;  // Linux's input code of the Up key
@@ -72,20 +71,9 @@ struct TWindowInfo {
 
 // What the painter draws on black for a view of a drawing area.
 QImage Expected(int width, int height, int32_t alfa, int32_t radius) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(Qt::black);
-  globe::TRasterSurface surface(
-      {reinterpret_cast<uint32_t*>(image.bits()), static_cast<size_t>(image.sizeInBytes() / 4)},
-      width, height);
-  const picture::TBitmap empty;
-  globe::PaintGlobe(surface, {.CenterX = width / 2,
-                              .CenterY = height / 2,
-                              .Radius = radius,
-                              .Alfa = alfa,
-                              .Background = empty,
-                              .GridPen = globe::kGridPen,
-                              .OutlinePen = globe::kOutlinePen});
-  return image;
+  const std::vector<uint32_t> pixels = e2e::ExpectedView(width, height, alfa, radius);
+  return QImage(reinterpret_cast<const uchar*>(pixels.data()), width, height, QImage::Format_RGB32)
+      .copy();
 }
 
 class KWinTest : public testing::TestWithParam<TSession> {

@@ -11,9 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/designed_window.h"
 #include "e2e/processes.h"
-#include "globe/painter.h"
-#include "globe/raster_surface.h"
 
 // Xlib's macros (None, Bool, Status) come last, after every other header.
 #include <X11/Xatom.h>
@@ -29,11 +28,10 @@ using namespace std::chrono_literals;
 using e2e::Spawn;
 using e2e::WaitForExit;
 
-// Where the window is designed to be, frame included.
-constexpr int kOuterLeft = 232;
-constexpr int kOuterTop = 113;
-constexpr int kOuterWidth = 573;
-constexpr int kOuterHeight = 587;
+using e2e::kOuterHeight;
+using e2e::kOuterLeft;
+using e2e::kOuterTop;
+using e2e::kOuterWidth;
 
 // n * numerator / denominator, rounded half away from zero, as the layout
 // is scaled.
@@ -184,16 +182,7 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
     const XWindowAttributes window = Attributes();
     const int32_t width = window.width;
     const int32_t height = window.height - FLayout.PanelHeight;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xFF000000);
-    globe::TRasterSurface surface(pixels, width, height);
-    const picture::TBitmap empty;
-    globe::PaintGlobe(surface, {.CenterX = width / 2,
-                                .CenterY = height / 2,
-                                .Radius = radius,
-                                .Alfa = alfa,
-                                .Background = empty,
-                                .GridPen = globe::kGridPen,
-                                .OutlinePen = globe::kOutlinePen});
+    std::vector<uint32_t> pixels = e2e::ExpectedView(width, height, alfa, radius);
     for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
     return pixels;
   }

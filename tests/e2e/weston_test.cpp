@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "e2e/designed_window.h"
 #include "e2e/processes.h"
 
 // Starts the real program natively under a headless weston, which leaves the
@@ -23,8 +24,8 @@ using e2e::Spawn;
 using e2e::Stop;
 using e2e::WaitFor;
 
-constexpr int kOuterWidth = 573;
-constexpr int kOuterHeight = 587;
+using e2e::kOuterHeight;
+using e2e::kOuterWidth;
 constexpr QRgb kDesktop = 0xFF204060;
 const char* const kSocket = "wl-orbelin";
 
