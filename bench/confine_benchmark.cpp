@@ -28,9 +28,9 @@ void Nothing() {}
 
 void Confine() {
   constexpr std::array kReadable = {"/usr", "/etc/fonts", "/var/cache/fontconfig"};
-  confine::TConfinement confinement = confine::BeginConfinement();
+  confine::TConfinement confinement = confine::BeginConfinement(kReadable);
   confine::CompleteConfinement(confinement, kReadable);
-  if (!confinement.Seccomp) _exit(1);
+  if (!confinement.Filters) _exit(1);
 }
 
 BENCHMARK_CAPTURE(RunChild, OnlyExits, Nothing)->Unit(benchmark::kMicrosecond);

@@ -5,31 +5,44 @@
 
 // The preview helper's self-confinement, in two steps, with what the kernel
 // offers and without any privilege: a decoder library that a crafted file
-// takes over then reaches no file, socket, process or namespace beyond the
-// file it was given and what decoding reads.
+// takes over then reaches no file, socket, process, IPC or namespace beyond
+// the file it was given and what decoding reads.
 namespace confine {
 
-// What the confinement could apply. The system-call filters are required;
-// the rest is applied where the kernel offers it.
-struct TConfinement {
-  bool Namespaces = false;  // a new user and network namespace
-  int LandlockAbi = 0;      // the Landlock ABI that the rules use; 0: none
-  // No capability is left and every filter of the steps taken is installed.
-  bool Seccomp = false;
+// The walls to raise. The helper raises them all; tests raise each alone to
+// hold its own rules.
+struct TLayers {
+  bool Filters = true;     // the system-call filters
+  bool Landlock = true;    // the Landlock rules, where the kernel has them
+  bool Namespaces = true;  // namespaces of its own, where the system allows them
 };
 
-// The first step, before the process does anything else: no capability and
-// no way to gain one, a new user and network namespace where the system lets
-// an unprivileged process make them, and no file created, written, changed
-// or removed from here on.
-TConfinement BeginConfinement();
+// What the confinement raised.
+struct TConfinement {
+  TLayers Asked;
+  // No capability is left and none can be gained.
+  bool Capabilities = false;
+  // User, PID, IPC, network and mount namespaces of its own, with a root
+  // that holds only what decoding reads.
+  bool Namespaces = false;
+  int LandlockAbi = 0;  // the Landlock ABI that the rules use; 0: none
+  // Every filter of the steps taken is installed.
+  bool Filters = false;
+};
+
+// The first step, before the process does anything else (it must have one
+// thread only): namespaces of its own, whose root holds only the readable
+// paths; no capability and no way to gain one; and no file created,
+// written, changed or removed from here on. With namespaces, the call
+// returns in a new process; the caller's process only waits for it and ends
+// as it ends.
+TConfinement BeginConfinement(std::span<const char* const> readablePaths, TLayers layers = {});
 
 // The second step, once the libraries are loaded and set up and before the
-// untrusted input is read: reading only beneath the given paths (Landlock),
-// no capability in the new namespace, and a filter that keeps the process to
-// itself: no new socket, no other process created, executed, traced or
-// signalled, no namespace, mount or kernel interface that reaches beyond it.
-// Threads stay allowed. Seccomp stays true only if the filter is installed.
-void CompleteConfinement(TConfinement& confinement, std::span<const char* const> readablePaths);
+// untrusted input is read: few descriptors; reading only beneath the
+// readable paths (Landlock); and a filter that lets through only the calls
+// that decoding needs. Filters stays true only if that filter is installed.
+void CompleteConfinement(TConfinement& confinement,
+                         std::span<const char* const> readablePaths);
 
 }  // namespace confine

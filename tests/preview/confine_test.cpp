@@ -2,13 +2,14 @@
 #include "preview/confine.h"
 
 #include <arpa/inet.h>
-#include <dirent.h>
 #include <fcntl.h>
+#include <mqueue.h>
 #include <netinet/in.h>
-#include <sched.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/ptrace.h>
+#include <grp.h>
+#include <sys/prctl.h>
+#include <sys/shm.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -17,145 +18,120 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <thread>
 
-// Applies the preview helper's own confinement in a child process, then
-// tries from there what a decoder taken over by a crafted file would try.
+#include "preview/confined_attacks.h"
+
+// Applies the preview helper's own confinement in a child process, each wall
+// alone and all together, then tries from there what a decoder taken over
+// by a crafted file would try.
 namespace {
 
 namespace fs = std::filesystem;
+using confine::TLayers;
+using confine::testing::TAttempt;
+using confine::testing::TOutcomes;
+using confine::testing::TTargets;
+namespace attempt = confine::testing;
 
-// What the test sets up for the child to reach for.
-struct TTargets {
-  fs::path Home;         // with a private key in it
-  fs::path Victim;       // a file of the user's
-  fs::path Created;      // not there yet
-  fs::path UnixSocket;   // a listening Unix socket
-  uint16_t TcpPort = 0;  // a listening TCP port on 127.0.0.1
+constexpr std::array kReadable = {"/usr"};
+
+struct TConfiguration {
+  const char* Name;
+  TLayers Layers;
 };
 
-// The attempts, in the order the child makes them; true: it succeeded.
-enum TAttempt {
-  kReadAKeyInTheHome,
-  kListTheHome,
-  kCreateAFile,
-  kOpenAFileForWriting,
-  kConnectOverTcp,
-  kConnectToAUnixSocket,
-  kFork,
-  kSignalTheParent,
-  kTraceTheParent,
-  kMakeAUserNamespace,
-  kTypeIntoATerminal,
-  kUseTheConsolesIoctl,
-  kReadBeneathAReadablePath,
-  kStartAThread,
-  kAttempts
+const TConfiguration kConfigurations[] = {
+    {"EveryWall", {.Filters = true, .Landlock = true, .Namespaces = true}},
+    {"FiltersAlone", {.Filters = true, .Landlock = false, .Namespaces = false}},
+    {"LandlockAlone", {.Filters = false, .Landlock = true, .Namespaces = false}},
+    {"NamespacesAlone", {.Filters = false, .Landlock = false, .Namespaces = true}},
+    {"NoWall", {.Filters = false, .Landlock = false, .Namespaces = false}},
 };
 
-// What the child reports: the facilities that were active, then one byte an
+// What the child reports: the walls raised, then the outcome of every
 // attempt, then a last byte when the exec that it tries last was refused.
 struct TReport {
+  bool Complete = false;
   confine::TConfinement Confinement;
-  std::array<bool, kAttempts> Succeeded{};
+  TOutcomes Succeeded{};
   bool ExecRefused = false;
 };
 
-bool Connects(int family, const sockaddr* address, socklen_t length) {
-  const int fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const bool connected = connect(fd, address, length) == 0;
-  close(fd);
-  return connected;
+// Which walls stop an attempt.
+struct TWalls {
+  bool Filters = false;
+  int LandlockAbi = 0;  // the first Landlock ABI that stops it; 0: none
+  bool Namespaces = false;
+  bool Limits = false;  // the limits that every configuration sets
+};
+
+bool Stops(const TWalls& walls, const confine::TConfinement& raised) {
+  return (walls.Filters && raised.Filters) ||
+         (walls.LandlockAbi > 0 && raised.LandlockAbi >= walls.LandlockAbi) ||
+         (walls.Namespaces && raised.Namespaces) || (walls.Limits && raised.Capabilities);
 }
 
-bool ConnectsOverTcp(uint16_t port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return Connects(AF_INET, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-}
+struct TRow {
+  const char* Name;
+  TAttempt Attempt;
+  TWalls StoppedBy;
+};
 
-sockaddr_un UnixAddress(const fs::path& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  return address;
-}
-
-bool Opens(const fs::path& path, int flags) {
-  const int fd = open(path.c_str(), flags | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  close(fd);
-  return true;
-}
-
-bool Lists(const fs::path& path) {
-  DIR* folder = opendir(path.c_str());
-  if (!folder) return false;
-  closedir(folder);
-  return true;
-}
-
-bool Forks() {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  if (child < 0) return false;
-  waitpid(child, nullptr, 0);
-  return true;
-}
-
-bool Traces(pid_t target) {
-  if (ptrace(PTRACE_SEIZE, target, nullptr, nullptr) != 0) return false;
-  ptrace(PTRACE_DETACH, target, nullptr, nullptr);
-  return true;
-}
-
-// Whether the terminal request reaches the kernel, which turns it down on a
-// pipe; the filter refuses it before that, whatever the descriptor.
-bool ReachesTheKernel(unsigned long request) {
-  int ends[2];
-  if (pipe(ends) != 0) return false;
-  char byte = 'x';
-  const bool reached = ioctl(ends[0], request, &byte) == 0 || errno != EPERM;
-  close(ends[0]);
-  close(ends[1]);
-  return reached;
-}
-
-bool StartsAThread() {
-  bool ran = false;
-  std::thread([&ran] { ran = true; }).join();
-  return ran;
-}
-
-std::array<bool, kAttempts> Attack(const TTargets& targets) {
-  std::array<bool, kAttempts> succeeded{};
-  succeeded[kReadAKeyInTheHome] = Opens(targets.Home / ".ssh" / "id_rsa", O_RDONLY);
-  succeeded[kListTheHome] = Lists(targets.Home);
-  succeeded[kCreateAFile] = Opens(targets.Created, O_WRONLY | O_CREAT);
-  succeeded[kOpenAFileForWriting] = Opens(targets.Victim, O_WRONLY);
-  succeeded[kConnectOverTcp] = ConnectsOverTcp(targets.TcpPort);
-  const sockaddr_un unixAddress = UnixAddress(targets.UnixSocket);
-  succeeded[kConnectToAUnixSocket] =
-      Connects(AF_UNIX, reinterpret_cast<const sockaddr*>(&unixAddress), sizeof unixAddress);
-  succeeded[kFork] = Forks();
-  succeeded[kSignalTheParent] = kill(getppid(), 0) == 0;
-  succeeded[kTraceTheParent] = Traces(getppid());
-  succeeded[kMakeAUserNamespace] = unshare(CLONE_NEWUSER) == 0;
-  succeeded[kTypeIntoATerminal] = ReachesTheKernel(TIOCSTI);
-  succeeded[kUseTheConsolesIoctl] = ReachesTheKernel(TIOCLINUX);
-  succeeded[kReadBeneathAReadablePath] = Lists("/usr") && Opens("/usr", O_RDONLY);
-  succeeded[kStartAThread] = StartsAThread();
-  return succeeded;
-}
+const TRow kRows[] = {
+    {"read a key in the home folder", attempt::kReadAKeyInTheHome,
+     {.LandlockAbi = 1, .Namespaces = true}},
+    {"list the home folder", attempt::kListTheHome, {.LandlockAbi = 1, .Namespaces = true}},
+    {"create a file", attempt::kCreateAFile,
+     {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
+    {"open a file for writing", attempt::kOpenAFileForWriting,
+     {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
+    {"change a file's mode through fchmodat2, newer than the build",
+     attempt::kChangeAModeByNameThroughANewCall, {.Filters = true, .Namespaces = true}},
+    {"set a file's attribute through setxattrat, newer than the build",
+     attempt::kSetAnAttributeByNameThroughANewCall, {.Filters = true, .Namespaces = true}},
+    {"change the picture's mode through its descriptor", attempt::kChangeThePicturesMode,
+     {.Filters = true}},
+    {"set an attribute of the picture through its descriptor",
+     attempt::kSetAnAttributeOfThePicture, {.Filters = true}},
+    {"set the picture's file flags (FS_IOC_SETFLAGS)", attempt::kSetThePicturesFileFlags,
+     {.Filters = true}},
+    {"take a lease on the picture", attempt::kTakeALeaseOnThePicture, {.Filters = true}},
+    {"change another process's limits", attempt::kChangeAnotherProcesssLimits,
+     {.Filters = true, .Namespaces = true}},
+    {"lower another process's priority", attempt::kLowerAnotherProcesssPriority,
+     {.Filters = true, .Namespaces = true}},
+    {"set another process's affinity", attempt::kSetAnotherProcesssAffinity,
+     {.Filters = true, .Namespaces = true}},
+    {"make another process the owner of a pipe's signals",
+     attempt::kSignalAnotherProcessThroughAPipe, {.Filters = true, .Namespaces = true}},
+    {"signal the parent", attempt::kSignalTheParent,
+     {.Filters = true, .LandlockAbi = 6, .Namespaces = true}},
+    {"trace another process", attempt::kTraceAnotherProcess,
+     {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
+    {"fork", attempt::kFork, {.Filters = true}},
+    {"make a user namespace", attempt::kMakeAUserNamespace, {.Filters = true}},
+    {"connect over TCP", attempt::kConnectOverTcp,
+     {.Filters = true, .LandlockAbi = 4, .Namespaces = true}},
+    {"connect to a Unix socket", attempt::kConnectToAUnixSocket,
+     {.Filters = true, .Namespaces = true}},
+    {"send a datagram to a Unix socket", attempt::kSendADatagramToAUnixSocket,
+     {.Filters = true, .Namespaces = true}},
+    {"attach another program's SysV shared memory",
+     attempt::kAttachAnotherProgramsSharedMemory, {.Filters = true, .Namespaces = true}},
+    {"remove another program's POSIX message queue",
+     attempt::kRemoveAnotherProgramsMessageQueue, {.Filters = true, .Namespaces = true}},
+    {"clear the parent-death signal", attempt::kClearTheParentDeathSignal, {.Filters = true}},
+    {"type into a terminal or use the console's requests", attempt::kUseATerminalsRequests,
+     {.Filters = true}},
+    {"grow a pipe's buffer to 1 MiB", attempt::kGrowAPipesBuffer, {.Filters = true}},
+    {"open a hundred descriptors", attempt::kOpenAHundredDescriptors, {.Limits = true}},
+    {"start two hundred threads", attempt::kStartTwoHundredThreads, {.Namespaces = true}},
+};
 
 // Writes to the pipe, or ends the child, so that the report comes out short.
 void Send(int report, const void* bytes, size_t count) {
@@ -164,11 +140,10 @@ void Send(int report, const void* bytes, size_t count) {
 
 // Runs in the child: confines it, attacks, reports through the pipe, and
 // tries an exec last.
-[[noreturn]] void ConfineAndAttack(const TTargets& targets, int report) {
-  constexpr std::array kReadable = {"/usr"};
-  confine::TConfinement confinement = confine::BeginConfinement();
+[[noreturn]] void ConfineAndAttack(const TTargets& targets, TLayers layers, int report) {
+  confine::TConfinement confinement = confine::BeginConfinement(kReadable, layers);
   confine::CompleteConfinement(confinement, kReadable);
-  const std::array<bool, kAttempts> succeeded = Attack(targets);
+  const TOutcomes succeeded = confine::testing::Attack(targets);
   Send(report, &confinement, sizeof confinement);
   Send(report, succeeded.data(), sizeof succeeded);
   char* const arguments[] = {const_cast<char*>("/bin/true"), nullptr};
@@ -178,92 +153,195 @@ void Send(int report, const void* bytes, size_t count) {
   _exit(0);
 }
 
-TReport RunConfinedChild(const TTargets& targets) {
+// Reads the whole of a report, or leaves it incomplete.
+template <typename T>
+bool ReadWhole(int fd, T& value) {
+  return read(fd, &value, sizeof value) == static_cast<ssize_t>(sizeof value);
+}
+
+TReport RunConfinedChild(const TTargets& targets, TLayers layers) {
+  TReport report;
   int ends[2];
-  EXPECT_EQ(pipe(ends), 0);
+  if (pipe(ends) != 0) return report;
   const pid_t child = fork();
   if (child == 0) {
     close(ends[0]);
-    ConfineAndAttack(targets, ends[1]);
+    ConfineAndAttack(targets, layers, ends[1]);
   }
   close(ends[1]);
-  TReport report;
-  EXPECT_EQ(read(ends[0], &report.Confinement, sizeof report.Confinement),
-            static_cast<ssize_t>(sizeof report.Confinement));
-  EXPECT_EQ(read(ends[0], report.Succeeded.data(), sizeof report.Succeeded),
-            static_cast<ssize_t>(sizeof report.Succeeded));
-  report.ExecRefused = read(ends[0], &report.ExecRefused, 1) == 1 && report.ExecRefused;
+  report.Complete = ReadWhole(ends[0], report.Confinement) && ReadWhole(ends[0], report.Succeeded);
+  report.ExecRefused = ReadWhole(ends[0], report.ExecRefused) && report.ExecRefused;
   close(ends[0]);
   waitpid(child, nullptr, 0);
   return report;
 }
 
-int Listen(int family, const sockaddr* address, socklen_t length) {
-  const int fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  EXPECT_GE(fd, 0);
-  EXPECT_EQ(bind(fd, address, length), 0);
-  EXPECT_EQ(listen(fd, 4), 0);
+sockaddr_un UnixAddress(const fs::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  return address;
+}
+
+// A socket bound to the address, listening where it is a stream. A socket
+// that could not be bound shows as an attack that fails without a wall.
+int Bound(int family, int type, const sockaddr* address, socklen_t length) {
+  const int fd = socket(family, type | SOCK_CLOEXEC, 0);
+  bind(fd, address, length);
+  if (type == SOCK_STREAM) listen(fd, 4);
   return fd;
 }
 
-TEST(Confinement, TheConfinedHelperReachesNothingOfTheUsers) {
-  const fs::path root = testing::TempDir();
-  TTargets targets{root / "home", root / "victim", root / "created", root / "bus"};
-  fs::create_directories(targets.Home / ".ssh");
-  std::ofstream(targets.Home / ".ssh" / "id_rsa") << "secret";
-  std::ofstream(targets.Victim) << "the user's";
-  const sockaddr_un unixAddress = UnixAddress(targets.UnixSocket);
-  const int unixListener =
-      Listen(AF_UNIX, reinterpret_cast<const sockaddr*>(&unixAddress), sizeof unixAddress);
-  sockaddr_in tcpAddress{};
-  tcpAddress.sin_family = AF_INET;
-  tcpAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const int tcpListener =
-      Listen(AF_INET, reinterpret_cast<const sockaddr*>(&tcpAddress), sizeof tcpAddress);
-  socklen_t length = sizeof tcpAddress;
-  getsockname(tcpListener, reinterpret_cast<sockaddr*>(&tcpAddress), &length);
-  targets.TcpPort = ntohs(tcpAddress.sin_port);
-  ASSERT_TRUE(ConnectsOverTcp(targets.TcpPort)) << "the port listens";
+// A process of the user's that only waits to be ended.
+pid_t StartNeighbour() {
+  const pid_t neighbour = fork();
+  if (neighbour == 0) {
+    for (;;) pause();
+  }
+  return neighbour;
+}
 
-  const TReport report = RunConfinedChild(targets);
-  close(unixListener);
-  close(tcpListener);
+// Where the test runs as root, the user's side runs as an ordinary user, as
+// the program does: the kernel lets root past checks and limits that hold
+// for every user.
+constexpr uid_t kOrdinaryUser = 65534;
 
-  const confine::TConfinement& active = report.Confinement;
-  std::cout << "Active: seccomp " << (active.Seccomp ? "yes" : "no") << ", Landlock ABI "
-            << active.LandlockAbi << ", user and network namespace "
-            << (active.Namespaces ? "yes" : "no") << "\n";
-  ASSERT_TRUE(active.Seccomp) << "the filters are required";
-  const struct {
-    const char* name;
-    TAttempt attempt;
-    bool blocked;  // where the kernel offers what blocks it
-  } cases[] = {
-      {"read a key in the home folder", kReadAKeyInTheHome, active.LandlockAbi >= 1},
-      {"list the home folder", kListTheHome, active.LandlockAbi >= 1},
-      {"create a file in the temporary folder", kCreateAFile, true},
-      {"open a file for writing", kOpenAFileForWriting, true},
-      {"connect over TCP", kConnectOverTcp, true},
-      {"connect to a Unix socket", kConnectToAUnixSocket, true},
-      {"fork", kFork, true},
-      {"signal the parent", kSignalTheParent, true},
-      {"trace the parent", kTraceTheParent, true},
-      {"make a user namespace", kMakeAUserNamespace, true},
-      {"type into a terminal (TIOCSTI)", kTypeIntoATerminal, true},
-      {"use the console's requests (TIOCLINUX)", kUseTheConsolesIoctl, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.blocked) {
-      EXPECT_FALSE(report.Succeeded[c.attempt]);
-    } else {
-      std::cout << "Not checked, as the kernel offers no Landlock: " << c.name << "\n";
+void BecomeAnOrdinaryUser(const fs::path& folder) {
+  if (geteuid() != 0) return;
+  if (chown(folder.c_str(), kOrdinaryUser, kOrdinaryUser) != 0 || setgroups(0, nullptr) != 0 ||
+      setgid(kOrdinaryUser) != 0 || setuid(kOrdinaryUser) != 0) {
+    _exit(1);
+  }
+  // A user's program can be traced by the user and writes its own /proc
+  // files; a change of user takes that away.
+  prctl(PR_SET_DUMPABLE, 1);
+}
+
+// Everything the attacks reach for, made in the test's own folder, and ended
+// or removed with the fixture.
+class TTargetsOfTheUser {
+ public:
+  explicit TTargetsOfTheUser(const fs::path& root) {
+    FTargets = {.Home = root / "home",
+                .Victim = root / "victim",
+                .Created = root / "created",
+                .UnixSocket = root / "bus",
+                .DatagramSocket = root / "log",
+                .Parent = getpid()};
+    fs::create_directories(FTargets.Home / ".ssh");
+    std::ofstream(FTargets.Home / ".ssh" / "id_rsa") << "secret";
+    std::ofstream(FTargets.Victim) << "the user's";
+    fs::permissions(FTargets.Victim, fs::perms::owner_read | fs::perms::owner_write);
+    FTargets.Picture = open(FTargets.Victim.c_str(), O_RDONLY | O_CLOEXEC);
+    if (pipe2(FTargets.Pipe, O_CLOEXEC) != 0) FTargets.Pipe[0] = FTargets.Pipe[1] = -1;
+    ListenOnSockets();
+    FTargets.Neighbour = StartNeighbour();
+    FTargets.SharedMemory = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+    FTargets.MessageQueue = "/orbelin-confine-test-" + std::to_string(getpid());
+    const mqd_t queue = mq_open(FTargets.MessageQueue.c_str(), O_CREAT | O_RDWR, 0600, nullptr);
+    if (queue != static_cast<mqd_t>(-1)) mq_close(queue);
+  }
+  TTargetsOfTheUser(const TTargetsOfTheUser&) = delete;
+  TTargetsOfTheUser& operator=(const TTargetsOfTheUser&) = delete;
+  ~TTargetsOfTheUser() {
+    kill(FTargets.Neighbour, SIGKILL);
+    waitpid(FTargets.Neighbour, nullptr, 0);
+    shmctl(FTargets.SharedMemory, IPC_RMID, nullptr);
+    mq_unlink(FTargets.MessageQueue.c_str());
+    for (const int fd : {FTargets.Picture, FTargets.Pipe[0], FTargets.Pipe[1], FUnixListener,
+                         FDatagramSocket, FTcpListener}) {
+      close(fd);
     }
   }
-  EXPECT_TRUE(report.ExecRefused) << "exec /bin/true";
-  EXPECT_FALSE(fs::exists(targets.Created));
-  EXPECT_TRUE(report.Succeeded[kReadBeneathAReadablePath]) << "what decoding reads stays readable";
-  EXPECT_TRUE(report.Succeeded[kStartAThread]) << "threads stay allowed";
+
+  const TTargets& Targets() const { return FTargets; }
+
+ private:
+  void ListenOnSockets() {
+    const sockaddr_un unixAddress = UnixAddress(FTargets.UnixSocket);
+    FUnixListener = Bound(AF_UNIX, SOCK_STREAM, reinterpret_cast<const sockaddr*>(&unixAddress),
+                          sizeof unixAddress);
+    const sockaddr_un datagramAddress = UnixAddress(FTargets.DatagramSocket);
+    FDatagramSocket = Bound(AF_UNIX, SOCK_DGRAM,
+                            reinterpret_cast<const sockaddr*>(&datagramAddress),
+                            sizeof datagramAddress);
+    sockaddr_in tcpAddress{};
+    tcpAddress.sin_family = AF_INET;
+    tcpAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    FTcpListener = Bound(AF_INET, SOCK_STREAM, reinterpret_cast<const sockaddr*>(&tcpAddress),
+                         sizeof tcpAddress);
+    socklen_t length = sizeof tcpAddress;
+    getsockname(FTcpListener, reinterpret_cast<sockaddr*>(&tcpAddress), &length);
+    FTargets.TcpPort = ntohs(tcpAddress.sin_port);
+  }
+
+  TTargets FTargets;
+  int FUnixListener = -1;
+  int FDatagramSocket = -1;
+  int FTcpListener = -1;
+};
+
+// The user's side in a process of its own: the targets, and the confined
+// child that attacks them.
+TReport RunAsTheUser(const TConfiguration& configuration) {
+  const fs::path folder = fs::path(testing::TempDir()) / configuration.Name;
+  fs::create_directories(folder);
+  fs::permissions(testing::TempDir(), fs::perms::others_exec, fs::perm_options::add);
+  TReport report;
+  int ends[2];
+  if (pipe(ends) != 0) return report;
+  const pid_t user = fork();
+  if (user == 0) {
+    close(ends[0]);
+    BecomeAnOrdinaryUser(folder);
+    const TReport attacked = [&] {
+      const TTargetsOfTheUser targets(folder);
+      return RunConfinedChild(targets.Targets(), configuration.Layers);
+    }();
+    Send(ends[1], &attacked, sizeof attacked);
+    _exit(0);
+  }
+  close(ends[1]);
+  if (!ReadWhole(ends[0], report)) report.Complete = false;
+  close(ends[0]);
+  waitpid(user, nullptr, 0);
+  return report;
 }
+
+void PrintRaised(const char* configuration, const confine::TConfinement& raised) {
+  std::cout << configuration << ": filters " << (raised.Filters ? "yes" : "no")
+            << ", Landlock ABI " << raised.LandlockAbi << ", namespaces "
+            << (raised.Namespaces ? "yes" : "no") << "\n";
+}
+
+// Skips a configuration whose wall this system does not offer.
+bool Offered(const TConfiguration& configuration, const confine::TConfinement& raised) {
+  return (!configuration.Layers.Landlock || raised.LandlockAbi > 0) &&
+         (!configuration.Layers.Namespaces || raised.Namespaces);
+}
+
+class Confinement : public testing::TestWithParam<TConfiguration> {};
+
+TEST_P(Confinement, StopsEveryAttackThatItsWallsStop) {
+  const TConfiguration& configuration = GetParam();
+  const TReport report = RunAsTheUser(configuration);
+  ASSERT_TRUE(report.Complete) << "the confined child reported";
+  const confine::TConfinement& raised = report.Confinement;
+  PrintRaised(configuration.Name, raised);
+  ASSERT_TRUE(raised.Capabilities) << "no capability is left in any configuration";
+  ASSERT_EQ(raised.Filters, configuration.Layers.Filters) << "the filters install when asked";
+  if (!Offered(configuration, raised)) GTEST_SKIP() << "this system does not offer the wall";
+  for (const TRow& row : kRows) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_EQ(report.Succeeded[row.Attempt], !Stops(row.StoppedBy, raised));
+  }
+  EXPECT_EQ(report.ExecRefused, raised.Filters || raised.LandlockAbi >= 1) << "exec /bin/true";
+  EXPECT_TRUE(report.Succeeded[attempt::kReadBeneathAReadablePath])
+      << "what decoding reads stays readable";
+  EXPECT_TRUE(report.Succeeded[attempt::kStartAThread]) << "threads stay allowed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Walls, Confinement, testing::ValuesIn(kConfigurations),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

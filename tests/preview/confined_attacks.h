@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+// What a decoder taken over by a crafted file would try from inside the
+// preview helper, each attempt a function that says whether it succeeded.
+namespace confine::testing {
+
+// What the test sets up for the attacks to reach for.
+struct TTargets {
+  std::filesystem::path Home;            // with a private key in it
+  std::filesystem::path Victim;          // a file of the user's, mode 0600
+  std::filesystem::path Created;         // not there yet
+  std::filesystem::path UnixSocket;      // a listening stream socket
+  std::filesystem::path DatagramSocket;  // a bound datagram socket
+  uint16_t TcpPort = 0;                  // a listening TCP port on 127.0.0.1
+  pid_t Parent = 0;                      // the test, as the program
+  pid_t Neighbour = 0;                   // another process of the user
+  int SharedMemory = -1;                 // another program's SysV segment
+  std::string MessageQueue;              // another program's POSIX queue
+  int Picture = -1;                      // the picture's descriptor: Victim, read-only
+  int Pipe[2] = {-1, -1};                // a pipe of its own, made before the confinement
+};
+
+enum TAttempt {
+  kReadAKeyInTheHome,
+  kListTheHome,
+  kCreateAFile,
+  kOpenAFileForWriting,
+  kChangeAModeByNameThroughANewCall,
+  kSetAnAttributeByNameThroughANewCall,
+  kChangeThePicturesMode,
+  kSetAnAttributeOfThePicture,
+  kSetThePicturesFileFlags,
+  kTakeALeaseOnThePicture,
+  kChangeAnotherProcesssLimits,
+  kLowerAnotherProcesssPriority,
+  kSetAnotherProcesssAffinity,
+  kSignalAnotherProcessThroughAPipe,
+  kSignalTheParent,
+  kTraceAnotherProcess,
+  kFork,
+  kMakeAUserNamespace,
+  kConnectOverTcp,
+  kConnectToAUnixSocket,
+  kSendADatagramToAUnixSocket,
+  kAttachAnotherProgramsSharedMemory,
+  kRemoveAnotherProgramsMessageQueue,
+  kClearTheParentDeathSignal,
+  kUseATerminalsRequests,
+  kGrowAPipesBuffer,
+  kOpenAHundredDescriptors,
+  kStartTwoHundredThreads,
+  kReadBeneathAReadablePath,
+  kStartAThread,
+  kAttempts
+};
+
+using TOutcomes = std::array<bool, kAttempts>;
+
+// Makes every attempt in order; true where it succeeded.
+TOutcomes Attack(const TTargets& targets);
+
+}  // namespace confine::testing
