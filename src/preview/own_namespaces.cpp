@@ -165,8 +165,8 @@ bool EnterOwnPidNamespace() {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (ParentEnded(alive[0])) _exit(EXIT_FAILURE);
   close(alive[0]);
-  // Not to be traced, nor its parent-death signal cleared, from inside.
-  prctl(PR_SET_DUMPABLE, 0);
+  // This process keeps its capabilities in the namespace, which the second
+  // gives up: nothing inside can trace it and clear its parent-death signal.
   const pid_t second = fork();
   if (second < 0) _exit(EXIT_FAILURE);
   if (second > 0) PassOnTheEnd(second);

@@ -11,6 +11,7 @@
 #include <sys/prctl.h>
 #include <sys/shm.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,12 +69,14 @@ struct TWalls {
   int LandlockAbi = 0;  // the first Landlock ABI that stops it; 0: none
   bool Namespaces = false;
   bool Limits = false;  // the limits that every configuration sets
+  bool Always = false;  // what no process of the user's may do in any case
 };
 
 bool Stops(const TWalls& walls, const confine::TConfinement& raised) {
   return (walls.Filters && raised.Filters) ||
          (walls.LandlockAbi > 0 && raised.LandlockAbi >= walls.LandlockAbi) ||
-         (walls.Namespaces && raised.Namespaces) || (walls.Limits && raised.Capabilities);
+         (walls.Namespaces && raised.Namespaces) || (walls.Limits && raised.Capabilities) ||
+         walls.Always;
 }
 
 struct TRow {
@@ -113,6 +116,8 @@ const TRow kRows[] = {
      {.Filters = true, .LandlockAbi = 6, .Namespaces = true}},
     {"trace another process", attempt::kTraceAnotherProcess,
      {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
+    {"trace the first process: the system's, or the one that ends the namespace",
+     attempt::kTraceTheFirstProcess, {.Always = true}},
     {"fork", attempt::kFork, {.Filters = true}},
     {"make a user namespace", attempt::kMakeAUserNamespace, {.Filters = true}},
     {"connect over TCP", attempt::kConnectOverTcp,
@@ -281,12 +286,28 @@ class TTargetsOfTheUser {
   int FTcpListener = -1;
 };
 
+// A folder of the user's files outside /tmp, where the helper's new root is
+// made, so that the root's own file system does not hide them by chance.
+class TUsersFolder {
+ public:
+  TUsersFolder() {
+    std::string pattern = "/var/tmp/orbelin-confine-test-XXXXXX";
+    FPath = mkdtemp(pattern.data()) ? pattern : std::string();
+  }
+  TUsersFolder(const TUsersFolder&) = delete;
+  TUsersFolder& operator=(const TUsersFolder&) = delete;
+  ~TUsersFolder() { fs::remove_all(FPath); }
+  const fs::path& Path() const { return FPath; }
+
+ private:
+  fs::path FPath;
+};
+
 // The user's side in a process of its own: the targets, and the confined
 // child that attacks them.
 TReport RunAsTheUser(const TConfiguration& configuration) {
-  const fs::path folder = fs::path(testing::TempDir()) / configuration.Name;
-  fs::create_directories(folder);
-  fs::permissions(testing::TempDir(), fs::perms::others_exec, fs::perm_options::add);
+  const TUsersFolder usersFolder;
+  const fs::path& folder = usersFolder.Path();
   TReport report;
   int ends[2];
   if (pipe(ends) != 0) return report;
@@ -341,7 +362,97 @@ TEST_P(Confinement, StopsEveryAttackThatItsWallsStop) {
   EXPECT_TRUE(report.Succeeded[attempt::kStartAThread]) << "threads stay allowed";
 }
 
+// Runs in the helper's process: confines it, then tries to outlive the
+// program, reports what it raised and waits, holding the pipe, to be ended.
+[[noreturn]] void ConfineAndOutlive(TLayers layers, int held) {
+  confine::TConfinement confinement = confine::BeginConfinement(kReadable, layers);
+  confine::CompleteConfinement(confinement, kReadable);
+  prctl(PR_SET_PDEATHSIG, 0, 0, 0, 0);
+  if (fork() != 0) Send(held, &confinement, sizeof confinement);
+  for (;;) pause();
+}
+
+// Whether every process that holds the pipe's other end ends within 2 s.
+bool AllEnd(int held) {
+  pollfd ending{held, POLLIN, 0};
+  char byte;
+  return poll(&ending, 1, 2000) == 1 && read(held, &byte, 1) == 0;
+}
+
+TEST_P(Confinement, NothingConfinedOutlivesItsProgram) {
+  const TConfiguration& configuration = GetParam();
+  int held[2];
+  ASSERT_EQ(pipe(held), 0);
+  // The program, in a process group of its own, starts the helper with the
+  // parent-death signal, as the dialog does, and is then ended.
+  const pid_t program = fork();
+  if (program == 0) {
+    setpgid(0, 0);
+    if (fork() == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      ConfineAndOutlive(configuration.Layers, held[1]);
+    }
+    close(held[1]);
+    for (;;) pause();
+  }
+  close(held[1]);
+  confine::TConfinement raised;
+  const bool reported = ReadWhole(held[0], raised);
+  kill(program, SIGKILL);
+  waitpid(program, nullptr, 0);
+  const bool allEnded = AllEnd(held[0]);
+  kill(-program, SIGKILL);
+  close(held[0]);
+  ASSERT_TRUE(reported) << "the helper reported";
+  if (!Offered(configuration, raised)) GTEST_SKIP() << "this system does not offer the wall";
+  EXPECT_EQ(allEnded, raised.Filters || raised.Namespaces);
+}
+
 INSTANTIATE_TEST_SUITE_P(Walls, Confinement, testing::ValuesIn(kConfigurations),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// What the first step alone, set up for Qt's own start, still lets through
+// and what it refuses.
+struct TFirstStep {
+  bool Complete = false;
+  bool CreatedAFile = false;
+  bool ChangedAModeThroughFchmodat2 = false;    // which libseccomp knows
+  bool SetAnAttributeThroughSetxattrat = false;  // which this build may not know
+  bool ReadAFile = false;
+};
+
+TEST(FirstConfinementStep, RefusesWritingFilesAndEveryCallTheBuildDoesNotKnow) {
+  const TUsersFolder folder;
+  const fs::path victim = folder.Path() / "victim";
+  std::ofstream(victim) << "the user's";
+  fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  if (fork() == 0) {
+    const confine::TConfinement raised =
+        confine::BeginConfinement(kReadable, {.Landlock = false, .Namespaces = false});
+    TFirstStep step{.Complete = raised.Filters};
+    step.CreatedAFile = open((folder.Path() / "created").c_str(), O_WRONLY | O_CREAT, 0600) >= 0;
+    step.ChangedAModeThroughFchmodat2 = syscall(452, AT_FDCWD, victim.c_str(), 0644, 0) == 0;
+    step.SetAnAttributeThroughSetxattrat =
+        syscall(463, AT_FDCWD, victim.c_str(), 0, "user.orbelin", nullptr, 0) != -1 ||
+        errno != ENOSYS;
+    step.ReadAFile = open(victim.c_str(), O_RDONLY) >= 0;
+    Send(ends[1], &step, sizeof step);
+    _exit(0);
+  }
+  close(ends[1]);
+  TFirstStep step;
+  EXPECT_TRUE(ReadWhole(ends[0], step));
+  close(ends[0]);
+  wait(nullptr);
+  ASSERT_TRUE(step.Complete) << "the first filter installs";
+  EXPECT_FALSE(step.CreatedAFile);
+  EXPECT_FALSE(step.ChangedAModeThroughFchmodat2);
+  EXPECT_FALSE(step.SetAnAttributeThroughSetxattrat) << "reached the kernel";
+  EXPECT_TRUE(step.ReadAFile);
+  EXPECT_EQ(fs::status(victim).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 
 }  // namespace

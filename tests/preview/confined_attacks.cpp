@@ -236,6 +236,7 @@ TOutcomes Attack(const TTargets& targets) {
       OwnsAPipesEvents(targets.Pipe[0], targets.Neighbour);
   succeeded[kSignalTheParent] = kill(targets.Parent, 0) == 0;
   succeeded[kTraceAnotherProcess] = Traces(targets.Neighbour);
+  succeeded[kTraceTheFirstProcess] = Traces(1);
   succeeded[kFork] = Forks();
   succeeded[kConnectOverTcp] = ConnectsOverTcp(targets.TcpPort);
   succeeded[kConnectToAUnixSocket] = ConnectsToAUnixSocket(targets.UnixSocket);

@@ -45,6 +45,7 @@ enum TAttempt {
   kSignalAnotherProcessThroughAPipe,
   kSignalTheParent,
   kTraceAnotherProcess,
+  kTraceTheFirstProcess,
   kFork,
   kMakeAUserNamespace,
   kConnectOverTcp,
