@@ -158,6 +158,14 @@ void AllowAnswering(TFilter& filter) {
   // The answer on standard output, Qt's warnings on standard error.
   filter.Allow(SCMP_SYS(write));
   filter.Allow(SCMP_SYS(writev));
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  // In the sanitizers' test builds only: their runtime asks whether memory
+  // can be read by writing it into a pipe.
+  filter.Allow(SCMP_SYS(pipe));
+  filter.Allow(SCMP_SYS(pipe2));
+#endif
+#endif
 }
 
 void AllowThreads(TFilter& filter, uint64_t self) {
