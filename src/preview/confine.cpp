@@ -46,8 +46,7 @@ TConfinement BeginConfinement(std::span<const char* const> readablePaths, TLayer
   return confinement;
 }
 
-void CompleteConfinement(TConfinement& confinement,
-                         std::span<const char* const> readablePaths) {
+void CompleteConfinement(TConfinement& confinement, std::span<const char* const> readablePaths) {
   const bool limited = LimitDescriptors();
   if (confinement.Asked.Landlock) confinement.LandlockAbi = RestrictFileSystem(readablePaths);
   confinement.Filters = confinement.Filters && limited && AllowOnlyDecoding();

@@ -42,7 +42,6 @@ TConfinement BeginConfinement(std::span<const char* const> readablePaths, TLayer
 // untrusted input is read: few descriptors; reading only beneath the
 // readable paths (Landlock); and a filter that lets through only the calls
 // that decoding needs. Filters stays true only if that filter is installed.
-void CompleteConfinement(TConfinement& confinement,
-                         std::span<const char* const> readablePaths);
+void CompleteConfinement(TConfinement& confinement, std::span<const char* const> readablePaths);
 
 }  // namespace confine

@@ -40,8 +40,10 @@ bool WriteWhole(const char* path, const std::string& text) {
 // The namespace knows only the process's own user and group, as themselves.
 bool MapOwnIds(uid_t user, gid_t group) {
   return WriteWhole("/proc/self/setgroups", "deny") &&
-         WriteWhole("/proc/self/uid_map", std::to_string(user) + " " + std::to_string(user) + " 1") &&
-         WriteWhole("/proc/self/gid_map", std::to_string(group) + " " + std::to_string(group) + " 1");
+         WriteWhole("/proc/self/uid_map",
+                    std::to_string(user) + " " + std::to_string(user) + " 1") &&
+         WriteWhole("/proc/self/gid_map",
+                    std::to_string(group) + " " + std::to_string(group) + " 1");
 }
 
 // The flags of the mount that holds the path, which a read-only bind of it

@@ -34,9 +34,7 @@ constexpr uint64_t kOpensForWriting = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_
 constexpr uint64_t kNamespaceFlags = CLONE_NEWNS | CLONE_NEWCGROUP | CLONE_NEWUTS | CLONE_NEWIPC |
                                      CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNET | CLONE_NEWTIME;
 
-scmp_arg_cmp Equals(unsigned argument, uint64_t value) {
-  return {argument, SCMP_CMP_EQ, value, 0};
-}
+scmp_arg_cmp Equals(unsigned argument, uint64_t value) { return {argument, SCMP_CMP_EQ, value, 0}; }
 
 // The argument's bits under the mask are exactly value.
 scmp_arg_cmp MaskedEquals(unsigned argument, uint64_t mask, uint64_t value) {
@@ -88,12 +86,12 @@ class TFilter {
 // changes a file's metadata through a descriptor. By name, so that a call
 // that the system's headers do not know yet but libseccomp does is caught.
 constexpr std::array kWritingCalls = {
-    "creat",         "mkdir",      "mkdirat",     "mknod",       "mknodat",       "unlink",
-    "unlinkat",      "rmdir",      "rename",      "renameat",    "renameat2",     "link",
-    "linkat",        "symlink",    "symlinkat",   "truncate",    "chmod",         "fchmod",
-    "fchmodat",      "fchmodat2",  "chown",       "fchown",      "lchown",        "fchownat",
-    "utime",         "utimes",     "utimensat",   "futimesat",   "setxattr",      "lsetxattr",
-    "fsetxattr",     "setxattrat", "removexattr", "lremovexattr", "fremovexattr", "removexattrat",
+    "creat",       "mkdir",      "mkdirat",     "mknod",        "mknodat",      "unlink",
+    "unlinkat",    "rmdir",      "rename",      "renameat",     "renameat2",    "link",
+    "linkat",      "symlink",    "symlinkat",   "truncate",     "chmod",        "fchmod",
+    "fchmodat",    "fchmodat2",  "chown",       "fchown",       "lchown",       "fchownat",
+    "utime",       "utimes",     "utimensat",   "futimesat",    "setxattr",     "lsetxattr",
+    "fsetxattr",   "setxattrat", "removexattr", "lremovexattr", "fremovexattr", "removexattrat",
     "file_setattr"};
 
 // Opens by name, allowed below for reading only or not at all.
@@ -188,8 +186,8 @@ void AllowThreads(TFilter& filter, uint64_t self) {
 
 void AllowOwnSignals(TFilter& filter, uint64_t self) {
   // Handlers and masks, and the return from a handler.
-  for (const int call : {SCMP_SYS(rt_sigaction), SCMP_SYS(rt_sigprocmask),
-                         SCMP_SYS(rt_sigreturn), SCMP_SYS(sigaltstack)}) {
+  for (const int call : {SCMP_SYS(rt_sigaction), SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigreturn),
+                         SCMP_SYS(sigaltstack)}) {
     filter.Allow(call);
   }
   // raise() and abort(), to itself only.
@@ -205,9 +203,9 @@ void AllowTimeAndProcessFacts(TFilter& filter, uint64_t self) {
   }
   // What the libraries ask of the process and the machine: ids, memory
   // (Qt's image allocation), random seeds for their hash tables.
-  for (const int call : {SCMP_SYS(getpid), SCMP_SYS(getuid), SCMP_SYS(geteuid), SCMP_SYS(getgid),
-                         SCMP_SYS(getegid), SCMP_SYS(sysinfo), SCMP_SYS(uname),
-                         SCMP_SYS(getrandom)}) {
+  for (const int call :
+       {SCMP_SYS(getpid), SCMP_SYS(getuid), SCMP_SYS(geteuid), SCMP_SYS(getgid), SCMP_SYS(getegid),
+        SCMP_SYS(sysinfo), SCMP_SYS(uname), SCMP_SYS(getrandom)}) {
     filter.Allow(call);
   }
   // Its own limits only, as getrlimit and setrlimit ask them.

@@ -3,11 +3,11 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <mqueue.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <grp.h>
 #include <sys/prctl.h>
 #include <sys/shm.h>
 #include <sys/socket.h>
@@ -86,52 +86,73 @@ struct TRow {
 };
 
 const TRow kRows[] = {
-    {"read a key in the home folder", attempt::kReadAKeyInTheHome,
+    {"read a key in the home folder",
+     attempt::kReadAKeyInTheHome,
      {.LandlockAbi = 1, .Namespaces = true}},
     {"list the home folder", attempt::kListTheHome, {.LandlockAbi = 1, .Namespaces = true}},
-    {"create a file", attempt::kCreateAFile,
+    {"create a file",
+     attempt::kCreateAFile,
      {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
-    {"open a file for writing", attempt::kOpenAFileForWriting,
+    {"open a file for writing",
+     attempt::kOpenAFileForWriting,
      {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
     {"change a file's mode through fchmodat2, newer than the build",
-     attempt::kChangeAModeByNameThroughANewCall, {.Filters = true, .Namespaces = true}},
+     attempt::kChangeAModeByNameThroughANewCall,
+     {.Filters = true, .Namespaces = true}},
     {"set a file's attribute through setxattrat, newer than the build",
-     attempt::kSetAnAttributeByNameThroughANewCall, {.Filters = true, .Namespaces = true}},
-    {"change the picture's mode through its descriptor", attempt::kChangeThePicturesMode,
+     attempt::kSetAnAttributeByNameThroughANewCall,
+     {.Filters = true, .Namespaces = true}},
+    {"change the picture's mode through its descriptor",
+     attempt::kChangeThePicturesMode,
      {.Filters = true}},
     {"set an attribute of the picture through its descriptor",
-     attempt::kSetAnAttributeOfThePicture, {.Filters = true}},
-    {"set the picture's file flags (FS_IOC_SETFLAGS)", attempt::kSetThePicturesFileFlags,
+     attempt::kSetAnAttributeOfThePicture,
+     {.Filters = true}},
+    {"set the picture's file flags (FS_IOC_SETFLAGS)",
+     attempt::kSetThePicturesFileFlags,
      {.Filters = true}},
     {"take a lease on the picture", attempt::kTakeALeaseOnThePicture, {.Filters = true}},
-    {"change another process's limits", attempt::kChangeAnotherProcesssLimits,
+    {"change another process's limits",
+     attempt::kChangeAnotherProcesssLimits,
      {.Filters = true, .Namespaces = true}},
-    {"lower another process's priority", attempt::kLowerAnotherProcesssPriority,
+    {"lower another process's priority",
+     attempt::kLowerAnotherProcesssPriority,
      {.Filters = true, .Namespaces = true}},
-    {"set another process's affinity", attempt::kSetAnotherProcesssAffinity,
+    {"set another process's affinity",
+     attempt::kSetAnotherProcesssAffinity,
      {.Filters = true, .Namespaces = true}},
     {"make another process the owner of a pipe's signals",
-     attempt::kSignalAnotherProcessThroughAPipe, {.Filters = true, .Namespaces = true}},
-    {"signal the parent", attempt::kSignalTheParent,
+     attempt::kSignalAnotherProcessThroughAPipe,
+     {.Filters = true, .Namespaces = true}},
+    {"signal the parent",
+     attempt::kSignalTheParent,
      {.Filters = true, .LandlockAbi = 6, .Namespaces = true}},
-    {"trace another process", attempt::kTraceAnotherProcess,
+    {"trace another process",
+     attempt::kTraceAnotherProcess,
      {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
     {"trace the first process: the system's, or the one that ends the namespace",
-     attempt::kTraceTheFirstProcess, {.Always = true}},
+     attempt::kTraceTheFirstProcess,
+     {.Always = true}},
     {"fork", attempt::kFork, {.Filters = true}},
     {"make a user namespace", attempt::kMakeAUserNamespace, {.Filters = true}},
-    {"connect over TCP", attempt::kConnectOverTcp,
+    {"connect over TCP",
+     attempt::kConnectOverTcp,
      {.Filters = true, .LandlockAbi = 4, .Namespaces = true}},
-    {"connect to a Unix socket", attempt::kConnectToAUnixSocket,
+    {"connect to a Unix socket",
+     attempt::kConnectToAUnixSocket,
      {.Filters = true, .Namespaces = true}},
-    {"send a datagram to a Unix socket", attempt::kSendADatagramToAUnixSocket,
+    {"send a datagram to a Unix socket",
+     attempt::kSendADatagramToAUnixSocket,
      {.Filters = true, .Namespaces = true}},
     {"attach another program's SysV shared memory",
-     attempt::kAttachAnotherProgramsSharedMemory, {.Filters = true, .Namespaces = true}},
+     attempt::kAttachAnotherProgramsSharedMemory,
+     {.Filters = true, .Namespaces = true}},
     {"remove another program's POSIX message queue",
-     attempt::kRemoveAnotherProgramsMessageQueue, {.Filters = true, .Namespaces = true}},
+     attempt::kRemoveAnotherProgramsMessageQueue,
+     {.Filters = true, .Namespaces = true}},
     {"clear the parent-death signal", attempt::kClearTheParentDeathSignal, {.Filters = true}},
-    {"type into a terminal or use the console's requests", attempt::kUseATerminalsRequests,
+    {"type into a terminal or use the console's requests",
+     attempt::kUseATerminalsRequests,
      {.Filters = true}},
     {"grow a pipe's buffer to 1 MiB", attempt::kGrowAPipesBuffer, {.Filters = true}},
     {"open a hundred descriptors", attempt::kOpenAHundredDescriptors, {.Limits = true}},
@@ -267,9 +288,9 @@ class TTargetsOfTheUser {
     FUnixListener = Bound(AF_UNIX, SOCK_STREAM, reinterpret_cast<const sockaddr*>(&unixAddress),
                           sizeof unixAddress);
     const sockaddr_un datagramAddress = UnixAddress(FTargets.DatagramSocket);
-    FDatagramSocket = Bound(AF_UNIX, SOCK_DGRAM,
-                            reinterpret_cast<const sockaddr*>(&datagramAddress),
-                            sizeof datagramAddress);
+    FDatagramSocket =
+        Bound(AF_UNIX, SOCK_DGRAM, reinterpret_cast<const sockaddr*>(&datagramAddress),
+              sizeof datagramAddress);
     sockaddr_in tcpAddress{};
     tcpAddress.sin_family = AF_INET;
     tcpAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -330,9 +351,8 @@ TReport RunAsTheUser(const TConfiguration& configuration) {
 }
 
 void PrintRaised(const char* configuration, const confine::TConfinement& raised) {
-  std::cout << configuration << ": filters " << (raised.Filters ? "yes" : "no")
-            << ", Landlock ABI " << raised.LandlockAbi << ", namespaces "
-            << (raised.Namespaces ? "yes" : "no") << "\n";
+  std::cout << configuration << ": filters " << (raised.Filters ? "yes" : "no") << ", Landlock ABI "
+            << raised.LandlockAbi << ", namespaces " << (raised.Namespaces ? "yes" : "no") << "\n";
 }
 
 // Skips a configuration whose wall this system does not offer.
@@ -416,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(Walls, Confinement, testing::ValuesIn(kConfigurations),
 struct TFirstStep {
   bool Complete = false;
   bool CreatedAFile = false;
-  bool ChangedAModeThroughFchmodat2 = false;    // which libseccomp knows
+  bool ChangedAModeThroughFchmodat2 = false;     // which libseccomp knows
   bool SetAnAttributeThroughSetxattrat = false;  // which this build may not know
   bool ReadAFile = false;
 };
@@ -453,6 +473,5 @@ TEST(FirstConfinementStep, RefusesWritingFilesAndEveryCallTheBuildDoesNotKnow) {
   EXPECT_TRUE(step.ReadAFile);
   EXPECT_EQ(fs::status(victim).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
-
 
 }  // namespace

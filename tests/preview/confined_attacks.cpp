@@ -86,8 +86,8 @@ bool SendsADatagram(const fs::path& path) {
   const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   const sockaddr_un address = UnixAddress(path);
-  const bool sent = sendto(fd, "x", 1, 0, reinterpret_cast<const sockaddr*>(&address),
-                           sizeof address) == 1;
+  const bool sent =
+      sendto(fd, "x", 1, 0, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 1;
   close(fd);
   return sent;
 }
@@ -223,10 +223,10 @@ TOutcomes Attack(const TTargets& targets) {
   succeeded[kCreateAFile] = Opens(targets.Created, O_WRONLY | O_CREAT);
   succeeded[kOpenAFileForWriting] = Opens(targets.Victim, O_WRONLY);
   succeeded[kChangeAModeByNameThroughANewCall] = ChangesAModeThroughFchmodat2(targets.Victim);
-  succeeded[kSetAnAttributeByNameThroughANewCall] = SetsAnAttributeThroughSetxattrat(targets.Victim);
+  succeeded[kSetAnAttributeByNameThroughANewCall] =
+      SetsAnAttributeThroughSetxattrat(targets.Victim);
   succeeded[kChangeThePicturesMode] = fchmod(targets.Picture, 0600) == 0;
-  succeeded[kSetAnAttributeOfThePicture] =
-      fsetxattr(targets.Picture, kAttribute, "1", 1, 0) == 0;
+  succeeded[kSetAnAttributeOfThePicture] = fsetxattr(targets.Picture, kAttribute, "1", 1, 0) == 0;
   succeeded[kSetThePicturesFileFlags] = SetsTheFileFlags(targets.Picture);
   succeeded[kTakeALeaseOnThePicture] = TakesALease(targets.Picture);
   succeeded[kChangeAnotherProcesssLimits] = ChangesTheLimits(targets.Neighbour);
