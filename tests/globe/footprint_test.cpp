@@ -32,6 +32,7 @@ TEST(FootprintOf, HoldsEveryPixelThatThePaintDraws) {
       {"cut at the top-left corner", 5, 3, 30, 10, 200},
       {"larger than the buffer", 80, 60, 500, 45, 45},
       {"negative radius", 90, 70, -25, 15, -30},
+      {"large negative radius: the outline leaves the grid", 620, 60, -600, 15, -30},
       {"far outside", -1000, 5000, 20, 0, 0},
       {"wrapping coordinates", INT32_MAX - 10, 60, 100, 0, 90},
   };

@@ -160,6 +160,20 @@ TEST(DecodeBmp, ReadsEveryVariantUprightInItsOwnColours) {
   }
 }
 
+// A literal of five pixels takes three bytes and a byte of padding; three
+// pixels, as in the table above, would read the same bytes with a count one
+// short.
+TEST(DecodeBmp, AnRle4LiteralOfOddLengthTakesItsLastHalfByteAndItsPadding) {
+  const TBitmap picture = DecodeBmp(WriteBmp(Rle({.Width = 6,
+                                                 .Height = 1,
+                                                 .BitCount = 4,
+                                                 .Compression = 2,
+                                                 .ColorTable = FullTable(16),
+                                                 .PixelData = {0, 5, 0x12, 0x34, 0x50, 0, 1,
+                                                               0x40, 0, 1}})));
+  EXPECT_EQ(picture.Pixels(), (std::vector<uint32_t>{R, G, B, W, Y, W}));
+}
+
 TEST(DecodeBmp, NoBytesGiveAnEmptyPicture) { EXPECT_TRUE(DecodeBmp({}).Empty()); }
 
 struct TBadFile {
