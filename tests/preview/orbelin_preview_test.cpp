@@ -178,7 +178,8 @@ TEST(OrbelinPreview, AnEnhancedMetafileThatItsLibraryWouldReadBeyondGivesNoPictu
   } cases[] = {
       {"text given as glyph indexes", {.Text = u"Orbelin", .GlyphIndexes = true}},
       {"no end-of-file record last", {.Ends = false}},
-      {"a record size that is no multiple of four", {.RectangleRecordSize = 22}},
+      {"a record that states and has 26 bytes, no multiple of four",
+       {.RectangleRecordExtraWords = 1}},
       {"a record that runs past the file", {.RectangleRecordSize = 4000}},
   };
   for (const auto& c : cases) {

@@ -86,7 +86,10 @@ std::vector<uint8_t> WriteEmf(const TEmfFields& fields) {
   if (fields.Clipped) {
     emf.DoubleWord(0x1E).DoubleWord(kEmfRectRecordBytes).Rect(fields.Clip);  // intersect clip
   }
-  emf.DoubleWord(0x2B).DoubleWord(fields.RectangleRecordSize).Rect(fields.Rectangle);
+  emf.DoubleWord(0x2B)
+      .DoubleWord(fields.RectangleRecordSize + 2 * fields.RectangleRecordExtraWords)
+      .Rect(fields.Rectangle);
+  for (uint32_t i = 0; i < fields.RectangleRecordExtraWords; ++i) emf.Word(0);
   if (!fields.Text.empty()) AddText(emf, fields.Text, fields.GlyphIndexes);
   if (fields.Ends) {
     emf.DoubleWord(14)

@@ -26,6 +26,8 @@ struct TEmfFields {
   TRect Clip{20, 20, 80, 40};
   // The rectangle record's size as stated; its true size is 24.
   uint32_t RectangleRecordSize = 24;
+  // 16-bit words of zeros after the rectangle, counted in its stated size.
+  uint32_t RectangleRecordExtraWords = 0;
   // When not empty, a line of text drawn at (10, 10) after the rectangle,
   // given as characters or, when set, as glyph indexes.
   std::u16string Text;
