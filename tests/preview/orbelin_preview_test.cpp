@@ -123,6 +123,19 @@ TEST(OrbelinPreview, AnswersWithThePicturesPixels) {
   EXPECT_EQ(iconAnswer->Picture.pixel(8, 8), 0xFFFF0000);
 }
 
+// An icon padded at its end to exactly 64 MiB is read; one byte more and it
+// is not, whatever it holds.
+TEST(OrbelinPreview, ReadsIconsAndMetafilesOfUpTo64MiB) {
+  const QString icon = QString::fromStdString(::testing::TempDir()) + "padded.ico";
+  ASSERT_TRUE(QImage(16, 16, QImage::Format_ARGB32).save(icon, "ICO"));
+  const qint64 cap = qint64{64} << 20;
+  QFile file(icon);
+  ASSERT_TRUE(file.resize(cap));
+  EXPECT_TRUE(Ask(icon)) << "exactly 64 MiB";
+  ASSERT_TRUE(file.resize(cap + 1));
+  EXPECT_FALSE(Ask(icon)) << "64 MiB and a byte";
+}
+
 TEST(OrbelinPreview, ScalesALargerPictureDownByAveragingWithItsProportionsKept) {
   const auto answer = Ask(Write("red-and-gray.bmp", RedAndGray()), {3, 3});
   ASSERT_TRUE(answer);
