@@ -164,13 +164,13 @@ TEST(DecodeBmp, ReadsEveryVariantUprightInItsOwnColours) {
 // pixels, as in the table above, would read the same bytes with a count one
 // short.
 TEST(DecodeBmp, AnRle4LiteralOfOddLengthTakesItsLastHalfByteAndItsPadding) {
-  const TBitmap picture = DecodeBmp(WriteBmp(Rle({.Width = 6,
-                                                 .Height = 1,
-                                                 .BitCount = 4,
-                                                 .Compression = 2,
-                                                 .ColorTable = FullTable(16),
-                                                 .PixelData = {0, 5, 0x12, 0x34, 0x50, 0, 1,
-                                                               0x40, 0, 1}})));
+  const TBitmap picture =
+      DecodeBmp(WriteBmp(Rle({.Width = 6,
+                              .Height = 1,
+                              .BitCount = 4,
+                              .Compression = 2,
+                              .ColorTable = FullTable(16),
+                              .PixelData = {0, 5, 0x12, 0x34, 0x50, 0, 1, 0x40, 0, 1}})));
   EXPECT_EQ(picture.Pixels(), (std::vector<uint32_t>{R, G, B, W, Y, W}));
 }
 
