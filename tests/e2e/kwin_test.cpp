@@ -310,8 +310,11 @@ TEST_P(KWinTest, ShowsTheGlobeInScreenPixelsTakesAKeyAndClosesWithExitCodeZero) 
   }
 
   RunOnWindow("window.closeWindow();");
-  EXPECT_EQ(WaitForExit(FProgram, 10s), 0);
-  FProgram = -1;
+  const int exitCode = WaitForExit(FProgram, 10s);
+  EXPECT_EQ(exitCode, 0);
+  // Forgotten only once reaped: a program still running is ended by the
+  // teardown.
+  if (exitCode != -1) FProgram = -1;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, KWinTest,
