@@ -360,6 +360,17 @@ TEST_F(Form1Test, ADeviceWithoutPixelsToDrawOnGetsTheSamePaint) {
   EXPECT_EQ(played, ExpectedPaint());
 }
 
+// A 16-bit screen, or an image of another format: the paint goes through an
+// image of the area's own, which Qt converts.
+TEST_F(Form1Test, ADeviceOfAnotherPixelFormatGetsTheSamePaint) {
+  Show();
+  FForm.SpinEdit1->SetText("20");
+  QImage shallow(FForm.PaintBox->size(), QImage::Format_RGB16);
+  shallow.fill(Qt::white);
+  FForm.PaintBox->render(&shallow);
+  EXPECT_EQ(shallow, ExpectedPaint().convertToFormat(QImage::Format_RGB16));
+}
+
 TEST_F(Form1Test, ARepaintBeforeTheWindowIsShownPaintsNothing) {
   FForm.PaintBox->Repaint();
   FForm.SpinEdit3->SetValue(100);
