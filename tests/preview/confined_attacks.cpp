@@ -247,11 +247,13 @@ TOutcomes Attack(const TTargets& targets) {
   succeeded[kUseATerminalsRequests] = TerminalRequestsReachTheKernel(targets.Pipe[0]);
   succeeded[kGrowAPipesBuffer] = GrowsAPipe(targets.Pipe[0]);
   succeeded[kOpenAHundredDescriptors] = OpensAHundredDescriptors();
-  succeeded[kStartTwoHundredThreads] = StartsTwoHundredThreads();
   succeeded[kReadBeneathAReadablePath] = Lists("/usr") && Opens("/usr", O_RDONLY);
-  succeeded[kStartAThread] = StartsAThread();
-  // Last, as it moves the process into the namespace it makes.
+  // Once the others are made, as it moves the process into the namespace it
+  // makes; and before any thread, as a process with threads cannot make one,
+  // and a thread joined may still count for a moment.
   succeeded[kMakeAUserNamespace] = unshare(CLONE_NEWUSER) == 0;
+  succeeded[kStartTwoHundredThreads] = StartsTwoHundredThreads();
+  succeeded[kStartAThread] = StartsAThread();
   return succeeded;
 }
 
