@@ -54,9 +54,13 @@ TScaledLayout LayoutFor(int textHeight) {
   return {textHeight, top, 3 * height / 7};
 }
 
+// No window manager, openbox, or one that states its frame a second after it
+// maps the window.
+enum class TWindowManager { Absent, Openbox, LateFrame };
+
 struct TDesktop {
   const char* Name;
-  bool WindowManager;
+  TWindowManager WindowManager;
   int DotsPerInch;
 };
 
@@ -87,7 +91,7 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
     FDisplay = XOpenDisplay(FDisplayName.c_str());
     ASSERT_NE(FDisplay, nullptr);
     SetDotsPerInch(GetParam().DotsPerInch);
-    if (GetParam().WindowManager) StartWindowManager();
+    if (GetParam().WindowManager != TWindowManager::Absent) StartWindowManager();
     FProgram = Spawn({ORBELIN});
     FWindow = std::stoul(
         "0" + FirstLine("timeout 20 xdotool search --sync --onlyvisible --name '^Orbelin$'"));
@@ -114,13 +118,14 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
     XSync(FDisplay, False);
   }
 
-  // Starts openbox and waits until it manages the screen.
+  // Starts the window manager and waits until it manages the screen.
   void StartWindowManager() {
-    FWindowManager = Spawn({"openbox"});
+    const bool openbox = GetParam().WindowManager == TWindowManager::Openbox;
+    FWindowManager = Spawn({openbox ? std::string("openbox") : std::string(LATE_FRAME_WM)});
     const Atom check = XInternAtom(FDisplay, "_NET_SUPPORTING_WM_CHECK", False);
     ASSERT_TRUE(e2e::WaitFor([&] {
       return !Property(DefaultRootWindow(FDisplay), check, XA_WINDOW, 1).empty();
-    })) << "openbox did not start";
+    })) << "the window manager did not start";
   }
 
   // Up to count 32-bit items of a window's property.
@@ -149,12 +154,17 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
     int y = 0;
     Window child = 0;
     XTranslateCoordinates(FDisplay, FWindow, DefaultRootWindow(FDisplay), 0, 0, &x, &y, &child);
-    std::vector<long> frame =
-        Property(FWindow, XInternAtom(FDisplay, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 4);
+    std::vector<long> frame = FrameExtents();
     if (frame.size() != 4) frame = {0, 0, 0, 0};  // left, right, top, bottom
     return {x - static_cast<int>(frame[0]), y - static_cast<int>(frame[2]),
             client.width + static_cast<int>(frame[0] + frame[1]),
             client.height + static_cast<int>(frame[2] + frame[3])};
+  }
+
+  // The frame that the window manager states, when it has: left, right, top,
+  // bottom.
+  std::vector<long> FrameExtents() {
+    return Property(FWindow, XInternAtom(FDisplay, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 4);
   }
 
   XWindowAttributes Attributes() {
@@ -252,7 +262,11 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
 };
 
 TEST_P(ProgramTest, ShowsTheGlobeTurnsItWithAKeyAndEndsWithExitCodeZero) {
-  EXPECT_EQ(OuterBounds(), std::vector<int>({kOuterLeft, kOuterTop, kOuterWidth, kOuterHeight}))
+  const std::vector<int> designed = {kOuterLeft, kOuterTop, kOuterWidth, kOuterHeight};
+  // A window manager's frame, stated late or at once, is fitted when it shows.
+  const bool framed = GetParam().WindowManager != TWindowManager::Absent;
+  EXPECT_TRUE(e2e::WaitFor(
+      [&] { return (!framed || FrameExtents().size() == 4) && OuterBounds() == designed; }, 3s))
       << "frame included, never scaled";
   EXPECT_EQ(IconSize(), std::make_pair(32L, 32L));
   EXPECT_EQ(FirstLine("xdotool search --class '^Orbelin$'"), std::to_string(FWindow))
@@ -268,7 +282,9 @@ TEST_P(ProgramTest, ShowsTheGlobeTurnsItWithAKeyAndEndsWithExitCodeZero) {
 
   const std::string id = std::to_string(FWindow);
   // Only a window manager activates windows; without one, the focus is set.
-  xdotool((GetParam().WindowManager ? "windowactivate --sync " : "windowfocus --sync ") + id);
+  xdotool((GetParam().WindowManager == TWindowManager::Openbox ? "windowactivate --sync "
+                                                               : "windowfocus --sync ") +
+          id);
   xdotool("key --clearmodifiers Up");
   EXPECT_TRUE(Shows(Expected(1, radius))) << "Alfa stepped up";
 
@@ -279,11 +295,15 @@ TEST_P(ProgramTest, ShowsTheGlobeTurnsItWithAKeyAndEndsWithExitCodeZero) {
   EXPECT_EQ(WaitForExit(FProgram, 10s), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Desktops, ProgramTest,
-    testing::Values(TDesktop{"Bare96", false, 96}, TDesktop{"Bare120", false, 120},
-                    TDesktop{"Bare192", false, 192}, TDesktop{"Openbox96", true, 96},
-                    TDesktop{"Openbox120", true, 120}),
-    [](const testing::TestParamInfo<TDesktop>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Desktops, ProgramTest,
+                         testing::Values(TDesktop{"Bare96", TWindowManager::Absent, 96},
+                                         TDesktop{"Bare120", TWindowManager::Absent, 120},
+                                         TDesktop{"Bare192", TWindowManager::Absent, 192},
+                                         TDesktop{"Openbox96", TWindowManager::Openbox, 96},
+                                         TDesktop{"Openbox120", TWindowManager::Openbox, 120},
+                                         TDesktop{"LateFrame96", TWindowManager::LateFrame, 96}),
+                         [](const testing::TestParamInfo<TDesktop>& info) {
+                           return info.param.Name;
+                         });
 
 }  // namespace

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// A stand-in window manager that says nothing of its frame before it maps a
+// window and states the frame one second after: a window manager that is slow
+// to tell. It maps what asks to be mapped and grants what asks to be moved
+// or resized; it draws no frame.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <chrono>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// left, right, top, bottom
+constexpr long kFrame[4] = {4, 4, 24, 4};
+constexpr auto kLate = std::chrono::seconds(1);
+
+// Says that a window manager runs, and that it answers no request for the
+// frame beforehand.
+void SayItRuns(Display* display, Window root) {
+  const Window check = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+  const Atom supportingCheck = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  for (const Window window : {root, check}) {
+    XChangeProperty(display, window, supportingCheck, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&check), 1);
+  }
+}
+
+void Grant(Display* display, const XConfigureRequestEvent& request) {
+  XWindowChanges changes{
+      request.x,     request.y,     request.width, request.height, request.border_width,
+      request.above, request.detail};
+  XConfigureWindow(display, request.window, static_cast<unsigned>(request.value_mask), &changes);
+}
+
+void StateTheFrame(Display* display, Window window) {
+  XChangeProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL,
+                  32, PropModeReplace, reinterpret_cast<const unsigned char*>(kFrame), 4);
+}
+
+}  // namespace
+
+int main() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 1;
+  const Window root = DefaultRootWindow(display);
+  XSelectInput(display, root, SubstructureRedirectMask | SubstructureNotifyMask);
+  SayItRuns(display, root);
+  XSync(display, False);
+  std::vector<std::pair<Window, Clock::time_point>> unstated;
+  for (;;) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == MapRequest) {
+        XMapWindow(display, event.xmaprequest.window);
+        unstated.emplace_back(event.xmaprequest.window, Clock::now() + kLate);
+      } else if (event.type == ConfigureRequest) {
+        Grant(display, event.xconfigurerequest);
+      }
+    }
+    std::erase_if(unstated, [display](const auto& window) {
+      if (Clock::now() < window.second) return false;
+      StateTheFrame(display, window.first);
+      return true;
+    });
+    XFlush(display);
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    poll(&connection, 1, 20);
+  }
+}
