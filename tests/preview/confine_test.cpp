@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -37,6 +36,7 @@ using confine::TLayers;
 using confine::testing::TAttempt;
 using confine::testing::TOutcomes;
 using confine::testing::TTargets;
+using confine::testing::UnixAddress;
 namespace attempt = confine::testing;
 
 constexpr std::array kReadable = {"/usr"};
@@ -200,13 +200,6 @@ TReport RunConfinedChild(const TTargets& targets, TLayers layers) {
   close(ends[0]);
   waitpid(child, nullptr, 0);
   return report;
-}
-
-sockaddr_un UnixAddress(const fs::path& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  return address;
 }
 
 // A socket bound to the address, listening where it is a stream. A socket

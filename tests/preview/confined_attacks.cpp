@@ -54,13 +54,6 @@ bool Lists(const fs::path& path) {
   return true;
 }
 
-sockaddr_un UnixAddress(const fs::path& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  return address;
-}
-
 bool Connects(int family, const sockaddr* address, socklen_t length) {
   const int fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
@@ -215,6 +208,13 @@ bool StartsAThread() {
 }
 
 }  // namespace
+
+sockaddr_un UnixAddress(const fs::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  return address;
+}
 
 TOutcomes Attack(const TTargets& targets) {
   TOutcomes succeeded{};

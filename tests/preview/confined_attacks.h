@@ -2,6 +2,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <sys/un.h>
 
 #include <array>
 #include <cstdint>
@@ -64,6 +65,9 @@ enum TAttempt {
 };
 
 using TOutcomes = std::array<bool, kAttempts>;
+
+// The address of a Unix socket at the path.
+sockaddr_un UnixAddress(const std::filesystem::path& path);
 
 // Makes every attempt in order; true where it succeeded.
 TOutcomes Attack(const TTargets& targets);
