@@ -26,7 +26,7 @@ namespace {
 constexpr int kCallNumbers = 1024;
 // What every call that a filter does not let through answers: the call looks
 // absent, so that a library falls back to an older one where it has one
-// (clone3 to clone, openat2 to openat).
+// (the C library's clone3 to clone).
 constexpr uint32_t kAbsent = SCMP_ACT_ERRNO(ENOSYS);
 constexpr uint32_t kRefused = SCMP_ACT_ERRNO(EPERM);
 
