@@ -164,11 +164,18 @@ void Send(int report, const void* bytes, size_t count) {
   if (write(report, bytes, count) != static_cast<ssize_t>(count)) _exit(1);
 }
 
+// Both steps of the helper's confinement, the second straight after the
+// first, as nothing here needs setting up between them.
+confine::TConfinement Confine(TLayers layers) {
+  confine::TConfinement confinement = confine::BeginConfinement(kReadable, layers);
+  confine::CompleteConfinement(confinement, kReadable);
+  return confinement;
+}
+
 // Runs in the child: confines it, attacks, reports through the pipe, and
 // tries an exec last.
 [[noreturn]] void ConfineAndAttack(const TTargets& targets, TLayers layers, int report) {
-  confine::TConfinement confinement = confine::BeginConfinement(kReadable, layers);
-  confine::CompleteConfinement(confinement, kReadable);
+  const confine::TConfinement confinement = Confine(layers);
   const TOutcomes succeeded = confine::testing::Attack(targets);
   Send(report, &confinement, sizeof confinement);
   Send(report, succeeded.data(), sizeof succeeded);
@@ -378,8 +385,7 @@ TEST_P(Confinement, StopsEveryAttackThatItsWallsStop) {
 // Runs in the helper's process: confines it, then tries to outlive the
 // program, reports what it raised and waits, holding the pipe, to be ended.
 [[noreturn]] void ConfineAndOutlive(TLayers layers, int held) {
-  confine::TConfinement confinement = confine::BeginConfinement(kReadable, layers);
-  confine::CompleteConfinement(confinement, kReadable);
+  const confine::TConfinement confinement = Confine(layers);
   prctl(PR_SET_PDEATHSIG, 0, 0, 0, 0);
   if (fork() != 0) Send(held, &confinement, sizeof confinement);
   for (;;) pause();
