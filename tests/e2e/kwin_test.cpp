@@ -311,7 +311,7 @@ TEST_P(KWinTest, ShowsTheGlobeInScreenPixelsTakesAKeyAndClosesWithExitCodeZero) 
 
   RunOnWindow("window.closeWindow();");
   const int exitCode = WaitForExit(FProgram, 10s);
-  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(exitCode, 0) << "the program said: " << LogOf("program.log");
   // Forgotten only once reaped: a program still running is ended by the
   // teardown.
   if (exitCode != -1) FProgram = -1;
