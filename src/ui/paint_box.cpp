@@ -2,9 +2,11 @@
 #include "ui/paint_box.h"
 
 #include <QCoreApplication>
+#include <QExposeEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -163,6 +165,35 @@ void TPaintBox::FitImage() {
   FImage.setDevicePixelRatio(Scale());
   FImageCanvas =
       std::make_unique<globe::TRasterSurface>(PixelsOf(FImage), FImage.width(), FImage.height());
+}
+
+void TPaintBox::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  window()->windowHandle()->installEventFilter(this);
+}
+
+bool TPaintBox::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == window()->windowHandle()) {
+    PaintUncovered(*static_cast<QExposeEvent*>(event));
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// A part of the window that the window system reports uncovered or shown
+// again (an X11 expose after another window leaves, a restore, a map) is
+// painted with the state of the moment, as a full paint would paint it; the
+// rest of the frame stays as it was. Left to itself, Qt copies the part from
+// the last frame when nothing waits to be painted, and so it would show the
+// globe from before a left press.
+void TPaintBox::PaintUncovered(const QExposeEvent& event) {
+  if (!window()->windowHandle()->isExposed()) return;
+  // Qt 6 deprecates the region for widgets, whose paint events say what
+  // waits to be painted; the part uncovered is only here.
+  QT_WARNING_PUSH
+  QT_WARNING_DISABLE_DEPRECATED
+  const QRegion& uncovered = event.region();
+  QT_WARNING_POP
+  update(uncovered.translated(-mapTo(window(), QPoint())));
 }
 
 void TPaintBox::mousePressEvent(QMouseEvent* event) {

@@ -13,6 +13,7 @@
 #include "ui/shown_frame.h"
 #include "ui/widget_pixels.h"
 
+class QExposeEvent;
 class QPainter;
 
 namespace ui {
@@ -49,6 +50,10 @@ class TPaintBox : public QWidget {
   // asked region.
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  // Starts watching the window for the parts that the window system reports
+  // uncovered.
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Screen pixels per layout pixel: the window's whole device pixel ratio
@@ -66,6 +71,7 @@ class TPaintBox : public QWidget {
   // then copies.
   void PaintThroughImage(QPainter& painter);
   void FitImage();
+  void PaintUncovered(const QExposeEvent& event);
 
   globe::TRecordingSurface FRecording;
   globe::TFootprint FFootprint;

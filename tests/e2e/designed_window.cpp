@@ -7,11 +7,16 @@
 namespace e2e {
 
 std::vector<uint32_t> ExpectedView(int32_t width, int32_t height, int32_t alfa, int32_t radius) {
+  return ExpectedViewAt(width, height, width / 2, height / 2, alfa, radius);
+}
+
+std::vector<uint32_t> ExpectedViewAt(int32_t width, int32_t height, int32_t centerX,
+                                     int32_t centerY, int32_t alfa, int32_t radius) {
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xFF000000);
   globe::TRasterSurface surface(pixels, width, height);
   const picture::TBitmap empty;
-  globe::PaintGlobe(surface, {.CenterX = width / 2,
-                              .CenterY = height / 2,
+  globe::PaintGlobe(surface, {.CenterX = centerX,
+                              .CenterY = centerY,
                               .Radius = radius,
                               .Alfa = alfa,
                               .Background = empty,

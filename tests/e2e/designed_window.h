@@ -17,4 +17,8 @@ inline constexpr int kOuterHeight = 587;
 // width x height pixels: 0xFFRRGGBB words, rows top to bottom.
 std::vector<uint32_t> ExpectedView(int32_t width, int32_t height, int32_t alfa, int32_t radius);
 
+// The same for a view centred on the pixel (centerX, centerY).
+std::vector<uint32_t> ExpectedViewAt(int32_t width, int32_t height, int32_t centerX,
+                                     int32_t centerY, int32_t alfa, int32_t radius);
+
 }  // namespace e2e

@@ -187,14 +187,53 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
     return pixels;
   }
 
-  // What the painter draws on black for a view of the drawing area.
+  // What the painter draws on black for a view of the drawing area, centred
+  // in it or on a pixel of it.
   std::vector<uint32_t> Expected(int32_t alfa, int32_t radius) {
+    const XWindowAttributes window = Attributes();
+    return ExpectedAt(window.width / 2, (window.height - FLayout.PanelHeight) / 2, alfa, radius);
+  }
+
+  std::vector<uint32_t> ExpectedAt(int32_t centerX, int32_t centerY, int32_t alfa, int32_t radius) {
     const XWindowAttributes window = Attributes();
     const int32_t width = window.width;
     const int32_t height = window.height - FLayout.PanelHeight;
-    std::vector<uint32_t> pixels = e2e::ExpectedView(width, height, alfa, radius);
+    std::vector<uint32_t> pixels =
+        e2e::ExpectedViewAt(width, height, centerX, centerY, alfa, radius);
     for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
     return pixels;
+  }
+
+  // The view shown, with one rectangle of the drawing area taken from
+  // another.
+  std::vector<uint32_t> WithPartOf(std::vector<uint32_t> shown, const std::vector<uint32_t>& other,
+                                   const XRectangle& part) {
+    const int width = Attributes().width;
+    for (int y = part.y; y < part.y + part.height; ++y) {
+      for (int x = part.x; x < part.x + part.width; ++x)
+        shown[y * width + x] = other[y * width + x];
+    }
+    return shown;
+  }
+
+  // Maps a window of the test's own over a rectangle of the drawing area and
+  // takes it away again, as a passing window does.
+  void PassOver(const XRectangle& part) {
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(FDisplay, FWindow, DefaultRootWindow(FDisplay), part.x,
+                          FLayout.PanelHeight + part.y, &x, &y, &child);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = WhitePixel(FDisplay, DefaultScreen(FDisplay));
+    const Window passing = XCreateWindow(
+        FDisplay, DefaultRootWindow(FDisplay), x, y, part.width, part.height, 0, CopyFromParent,
+        InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(FDisplay, passing);
+    XSync(FDisplay, False);
+    XDestroyWindow(FDisplay, passing);
+    XSync(FDisplay, False);
   }
 
   // Waits until the screen shows the start view of the layout scaled for some
@@ -293,6 +332,29 @@ TEST_P(ProgramTest, ShowsTheGlobeTurnsItWithAKeyAndEndsWithExitCodeZero) {
 
   Close();
   EXPECT_EQ(WaitForExit(FProgram, 10s), 0);
+}
+
+// A left press moves the centre without a repaint: what another window
+// uncovers shows the new view, the rest the old one, and a restore from
+// minimised shows the new view whole.
+TEST_P(ProgramTest, UncoveredPartsShowTheViewOfTheMoment) {
+  ASSERT_TRUE(ShowsAScaledStartView());
+  const int32_t radius = FLayout.StartRadius;
+  const std::string id = std::to_string(FWindow);
+  const std::vector<uint32_t> before = Expected(0, radius);
+  xdotool("mousemove --window " + id + " 120 " + std::to_string(FLayout.PanelHeight + 110) +
+          " click 1");
+  const XRectangle passed{20, 20, 220, 200};
+  PassOver(passed);
+  EXPECT_TRUE(Shows(WithPartOf(before, ExpectedAt(120, 110, 0, radius), passed)))
+      << "the part uncovered at the new centre, the rest as before";
+
+  if (GetParam().WindowManager != TWindowManager::Openbox) return;
+  xdotool("mousemove --window " + id + " 300 " + std::to_string(FLayout.PanelHeight + 200) +
+          " click 1");
+  xdotool("windowminimize --sync " + id);
+  xdotool("windowactivate --sync " + id);
+  EXPECT_TRUE(Shows(ExpectedAt(300, 200, 0, radius))) << "restored at the new centre";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ProgramTest,

@@ -312,8 +312,12 @@ TEST_F(Form1Test, AnExposedPartShowsTheMovedCentreAndTheNextRepaintShowsAll) {
   const QImage before = Painted();
   QTest::mouseClick(FForm.PaintBox, Qt::LeftButton, {}, QPoint(200, 150));
   const QRect exposed(150, 100, 120, 90);
-  FForm.PaintBox->update(exposed);
-  QApplication::processEvents();
+  // What a window system's expose hands over: the part of the window that
+  // another window has left.
+  const QPoint offset = FForm.PaintBox->mapTo(&FForm, QPoint());
+  QWindowSystemInterface::handleExposeEvent(FForm.windowHandle(),
+                                            QRegion(exposed.translated(offset)));
+  QWindowSystemInterface::flushWindowSystemEvents();
   QImage expected = before;
   QPainter(&expected).drawImage(exposed.topLeft(), ExpectedPaint().copy(exposed));
   EXPECT_EQ(Painted(), expected);
