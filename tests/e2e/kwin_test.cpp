@@ -51,7 +51,11 @@ using e2e::kOuterTop;
 using e2e::kOuterWidth;
 constexpr int kPanelHeight = 41;  // at 96 dots per inch, in layout pixels
 constexpr int kDesignedAreaHeight = 512;
-constexpr int kKeyUp = 103;  // Linux's input code of the Up key
+// Linux's input codes of keys and buttons.
+constexpr int kKeyTab = 15;
+constexpr int kKeyUp = 103;
+constexpr int kKeyDown = 108;
+constexpr int kButtonRight = 273;
 const char* const kSocket = "wl-orbelin";
 
 struct TSession {
@@ -70,8 +74,9 @@ struct TWindowInfo {
 };
 
 // What the painter draws on black for a view of a drawing area.
-QImage Expected(int width, int height, int32_t alfa, int32_t radius) {
-  const std::vector<uint32_t> pixels = e2e::ExpectedView(width, height, alfa, radius);
+QImage Expected(int width, int height, QPoint center, int32_t alfa, int32_t radius) {
+  const std::vector<uint32_t> pixels =
+      e2e::ExpectedViewAt(width, height, center.x(), center.y(), alfa, radius);
   return QImage(reinterpret_cast<const uchar*>(pixels.data()), width, height, QImage::Format_RGB32)
       .copy();
 }
@@ -128,12 +133,12 @@ class KWinTest : public testing::TestWithParam<TSession> {
                   FFolder / "kwin.log");
     ASSERT_TRUE(WaitFor([&] { return fs::exists(FFolder / "runtime" / kSocket); }))
         << "KWin did not open its Wayland socket";
+    setenv("WAYLAND_DISPLAY", kSocket, 1);
     ASSERT_TRUE(WaitFor([&] { return !LogOf("display").empty(); })) << "no Xwayland display";
     FXDisplay = LogOf("display");
   }
 
   void StartProgram() {
-    setenv("WAYLAND_DISPLAY", kSocket, 1);
     setenv("DISPLAY", FXDisplay.c_str(), 1);
     setenv("QT_QPA_PLATFORM", GetParam().Native ? "wayland" : "xcb", 1);
     FStarted = std::chrono::steady_clock::now();
@@ -226,16 +231,40 @@ class KWinTest : public testing::TestWithParam<TSession> {
         .convertToFormat(QImage::Format_RGB32);
   }
 
-  // Waits until the drawing area shows the view, in the output's pixels.
-  bool Shows(const std::string& id, int32_t alfa, int32_t radius) {
-    const int scale = GetParam().Scale;
+  // The drawing area as the output shows it, in the output's pixels; null
+  // when there is no picture of the window.
+  QImage Area(const std::string& id) {
+    const QImage window = Capture(id);
+    if (window.isNull()) return {};
+    const int top = kPanelHeight * GetParam().Scale;
+    return window.copy(0, top, window.width(), window.height() - top);
+  }
+
+  // Waits until the drawing area shows the view, centred in the area or on a
+  // pixel of it.
+  bool Shows(const std::string& id, int32_t alfa, int32_t radius,
+             std::optional<QPoint> center = std::nullopt) {
     return WaitFor([&] {
-      const QImage window = Capture(id);
-      if (window.isNull()) return false;
-      const int top = kPanelHeight * scale;
-      const QImage area = window.copy(0, top, window.width(), window.height() - top);
-      return area == Expected(area.width(), area.height(), alfa, radius);
+      const QImage area = Area(id);
+      return !area.isNull() && IsView(area, alfa, radius, center);
     });
+  }
+
+  static bool IsView(const QImage& area, int32_t alfa, int32_t radius,
+                     std::optional<QPoint> center = std::nullopt) {
+    const QPoint middle(area.width() / 2, area.height() / 2);
+    return area == Expected(area.width(), area.height(), center.value_or(middle), alfa, radius);
+  }
+
+  // The first picture of the drawing area that differs from the one before:
+  // a repaint shows all of its result at once.
+  QImage NextArea(const std::string& id, const QImage& before) {
+    QImage area;
+    WaitFor([&] {
+      area = Area(id);
+      return !area.isNull() && area != before;
+    });
+    return area;
   }
 
   std::string LogOf(const char* name) {
@@ -245,10 +274,16 @@ class KWinTest : public testing::TestWithParam<TSession> {
 
   void Key() {
     if (GetParam().Native) {
-      ASSERT_EQ(WaitForExit(Spawn({WAYLAND_KEY, std::to_string(kKeyUp)}), 10s), 0);
+      Input({"key", std::to_string(kKeyUp)});
     } else {
       ASSERT_EQ(std::system("xdotool key --clearmodifiers Up"), 0);
     }
+  }
+
+  // Keys or a click, as the compositor's own input devices send them.
+  void Input(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), WAYLAND_INPUT);
+    ASSERT_EQ(WaitForExit(Spawn(arguments), 10s), 0);
   }
 
   fs::path FFolder;
@@ -316,6 +351,58 @@ TEST_P(KWinTest, ShowsTheGlobeInScreenPixelsTakesAKeyAndClosesWithExitCodeZero) 
   // teardown.
   if (exitCode != -1) FProgram = -1;
 }
+
+// Sessions where the program is a Wayland client of KWin's own, with a
+// pointer on the seat from before the program starts.
+class KWinNativeTest : public KWinTest {
+ protected:
+  void SetUp() override {
+    KWinTest::SetUp();
+    FPointer = Spawn({WAYLAND_INPUT, "hold"}, FFolder / "pointer.log");
+    ASSERT_TRUE(WaitFor([&] { return LogOf("pointer.log") == "holding\n"; })) << "no pointer";
+  }
+
+  void TearDown() override {
+    Stop(FPointer);
+    KWinTest::TearDown();
+  }
+
+  pid_t FPointer = -1;
+};
+
+// A right press centres the globe on the screen pixel under the pointer, at
+// scale 2 twice its place in layout pixels; a step of the radius, whose box
+// moves by a screen pixel at its edges, leaves nothing of the old globe.
+TEST_P(KWinNativeTest, APressAndARadiusStepShowInScreenPixels) {
+  const int scale = GetParam().Scale;
+  StartProgram();
+  std::optional<TWindowInfo> window;
+  ASSERT_TRUE(WaitFor([&] { return (window = Window()).has_value(); }, 20s));
+  const int32_t radius = 3 * (kDesignedAreaHeight * scale) / 7;
+  ASSERT_TRUE(Shows(window->Id, 0, radius)) << "the start view";
+
+  // From "Alfa:" past "Béta:" and the button to "R :".
+  const QImage start = Area(window->Id);
+  Input({"key", std::to_string(kKeyTab), std::to_string(kKeyTab), std::to_string(kKeyTab),
+         std::to_string(kKeyDown)});
+  const QImage stepped = NextArea(window->Id, start);
+  EXPECT_TRUE(IsView(stepped, 0, radius - 1)) << "R stepped down, nothing of the old globe left";
+
+  const QPoint pointer(100, 80);  // in the drawing area, in layout pixels
+  ASSERT_TRUE((window = Window()).has_value()) << "where the window is now";
+  Input({"click", std::to_string(window->Client.x() + pointer.x()),
+         std::to_string(window->Client.y() + kPanelHeight + pointer.y()),
+         std::to_string(kButtonRight)});
+  EXPECT_TRUE(IsView(NextArea(window->Id, stepped), 0, radius - 1, pointer * scale))
+      << "centred on the pixel under the pointer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, KWinNativeTest,
+                         testing::Values(TSession{"Native1", true, 1},
+                                         TSession{"Native2", true, 2}),
+                         [](const testing::TestParamInfo<TSession>& info) {
+                           return info.param.Name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Sessions, KWinTest,
                          testing::Values(TSession{"Native1", true, 1}, TSession{"Native2", true, 2},
