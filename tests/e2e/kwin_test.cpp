@@ -84,7 +84,10 @@ QImage Expected(int width, int height, QPoint center, int32_t alfa, int32_t radi
 class KWinTest : public testing::TestWithParam<TSession> {
  protected:
   void SetUp() override {
-    FFolder = fs::path(testing::TempDir()) / GetParam().Name;
+    // A folder for each session, also when one process runs several.
+    static int sessions = 0;
+    FFolder = fs::path(testing::TempDir()) /
+              (std::string(GetParam().Name) + "-" + std::to_string(++sessions));
     fs::create_directories(FFolder / "runtime");
     fs::permissions(FFolder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     setenv("XDG_RUNTIME_DIR", (FFolder / "runtime").c_str(), 1);
@@ -112,6 +115,9 @@ class KWinTest : public testing::TestWithParam<TSession> {
   }
 
   void TearDown() override {
+    // Qt keeps a connection by its name; the next test's session, on a bus
+    // of its own, gets a new one.
+    if (FConnection) QDBusConnection::disconnectFromBus(FConnection->name());
     Stop(FProgram);
     Stop(FKWin);
     Stop(FBus);
@@ -396,6 +402,64 @@ TEST_P(KWinNativeTest, APressAndARadiusStepShowInScreenPixels) {
   EXPECT_TRUE(IsView(NextArea(window->Id, stepped), 0, radius - 1, pointer * scale))
       << "centred on the pixel under the pointer";
 }
+
+// The share of the view's lit pixels that have a lit pixel at most one
+// pixel away in the picture: near 1 for the view drawn again through other
+// pixels, low for a view laid out elsewhere.
+double ShareShown(const QImage& picture, const QImage& view) {
+  const auto lit = [](const QImage& image, int x, int y) {
+    return x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+           (image.pixel(x, y) & 0xFFFFFF) != 0;
+  };
+  int litInView = 0;
+  int shown = 0;
+  for (int y = 0; y < view.height(); ++y) {
+    for (int x = 0; x < view.width(); ++x) {
+      if (!lit(view, x, y)) continue;
+      ++litInView;
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy) {
+        for (int dx = -1; dx <= 1 && !near; ++dx) near = lit(picture, x + dx, y + dy);
+      }
+      shown += near ? 1 : 0;
+    }
+  }
+  return litInView == 0 ? 0.0 : static_cast<double>(shown) / litInView;
+}
+
+// The output's scale changed from 2 to 1 while the window shows, and the
+// window keeps its size: the next paint lays the view out for the new
+// pixels, centred in them. Qt 6.4 keeps the window's backing store at the
+// old scale, so the output shows the paint resampled, not pixel for pixel.
+class KWinScaleChangeTest : public KWinNativeTest {};
+
+TEST_P(KWinScaleChangeTest, AChangeOfTheOutputsScaleLaysTheViewOutAgain) {
+  StartProgram();
+  std::optional<TWindowInfo> window;
+  ASSERT_TRUE(WaitFor([&] { return (window = Window()).has_value(); }, 20s));
+  const int32_t radius = 3 * (kDesignedAreaHeight * 2) / 7;
+  ASSERT_TRUE(Shows(window->Id, 0, radius)) << "the start view at scale 2";
+  ASSERT_EQ(WaitForExit(Spawn({WAYLAND_OUTPUT_SCALE, "1"}), 10s), 0);
+  const QImage before = Capture(window->Id);
+  Input({"key", std::to_string(kKeyUp)});
+  QImage after;
+  ASSERT_TRUE(WaitFor([&] {
+    after = Capture(window->Id);
+    return !after.isNull() && after != before;
+  }));
+  ASSERT_EQ(after.size(), QSize(kOuterWidth, kOuterHeight)) << "one screen pixel a layout pixel";
+  const QImage area = after.copy(0, kPanelHeight, after.width(), after.height() - kPanelHeight);
+  const QPoint middle(area.width() / 2, area.height() / 2);
+  const double share = ShareShown(area, Expected(area.width(), area.height(), middle, 1, radius));
+  EXPECT_GT(share, 0.9) << "Alfa stepped up, the view centred in the new pixels";
+  std::printf("a change of scale: %.3f of the view's lit pixels shown\n", share);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, KWinScaleChangeTest,
+                         testing::Values(TSession{"Native2", true, 2}),
+                         [](const testing::TestParamInfo<TSession>& info) {
+                           return info.param.Name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Sessions, KWinNativeTest,
                          testing::Values(TSession{"Native1", true, 1},
