@@ -236,6 +236,15 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
     XSync(FDisplay, False);
   }
 
+  // Waits until the window has its designed outer bounds, frame included: a
+  // window manager's frame, stated late or at once, is fitted when it shows.
+  bool HasDesignedBounds() {
+    const std::vector<int> designed = {kOuterLeft, kOuterTop, kOuterWidth, kOuterHeight};
+    const bool framed = GetParam().WindowManager != TWindowManager::Absent;
+    return e2e::WaitFor(
+        [&] { return (!framed || FrameExtents().size() == 4) && OuterBounds() == designed; }, 3s);
+  }
+
   // Waits until the screen shows the start view of the layout scaled for some
   // text height, and takes that layout; false when none shows.
   bool ShowsAScaledStartView() {
@@ -301,12 +310,7 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
 };
 
 TEST_P(ProgramTest, ShowsTheGlobeTurnsItWithAKeyAndEndsWithExitCodeZero) {
-  const std::vector<int> designed = {kOuterLeft, kOuterTop, kOuterWidth, kOuterHeight};
-  // A window manager's frame, stated late or at once, is fitted when it shows.
-  const bool framed = GetParam().WindowManager != TWindowManager::Absent;
-  EXPECT_TRUE(e2e::WaitFor(
-      [&] { return (!framed || FrameExtents().size() == 4) && OuterBounds() == designed; }, 3s))
-      << "frame included, never scaled";
+  EXPECT_TRUE(HasDesignedBounds()) << "frame included, never scaled";
   EXPECT_EQ(IconSize(), std::make_pair(32L, 32L));
   EXPECT_EQ(FirstLine("xdotool search --class '^Orbelin$'"), std::to_string(FWindow))
       << "the window class that the desktop entry names";
@@ -338,6 +342,8 @@ TEST_P(ProgramTest, ShowsTheGlobeTurnsItWithAKeyAndEndsWithExitCodeZero) {
 // uncovers shows the new view, the rest the old one, and a restore from
 // minimised shows the new view whole.
 TEST_P(ProgramTest, UncoveredPartsShowTheViewOfTheMoment) {
+  // Fitted to its frame, the window lays its view out again.
+  ASSERT_TRUE(HasDesignedBounds());
   ASSERT_TRUE(ShowsAScaledStartView());
   const int32_t radius = FLayout.StartRadius;
   const std::string id = std::to_string(FWindow);
