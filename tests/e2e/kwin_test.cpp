@@ -51,6 +51,10 @@ using e2e::kOuterTop;
 using e2e::kOuterWidth;
 constexpr int kPanelHeight = 41;  // at 96 dots per inch, in layout pixels
 constexpr int kDesignedAreaHeight = 512;
+
+// The start radius at an output scale: 3 * h div 7 of the drawing area's
+// height in screen pixels.
+int32_t StartRadius(int scale) { return 3 * (kDesignedAreaHeight * scale) / 7; }
 // Linux's input codes of keys and buttons.
 constexpr int kKeyTab = 15;
 constexpr int kKeyUp = 103;
@@ -333,7 +337,7 @@ TEST_P(KWinTest, ShowsTheGlobeInScreenPixelsTakesAKeyAndClosesWithExitCodeZero) 
   // Through Xwayland at scale 2 KWin enlarges the X11 window's pixels, so no
   // picture pixel is one output pixel there; the window's first frame is
   // then the first capture of it.
-  const int32_t radius = 3 * (kDesignedAreaHeight * session.Scale) / 7;
+  const int32_t radius = StartRadius(session.Scale);
   const bool onePixelEach = session.Native || session.Scale == 1;
   if (onePixelEach) {
     ASSERT_TRUE(Shows(window->Id, 0, radius)) << "the start view, one picture pixel a screen pixel";
@@ -373,6 +377,15 @@ class KWinNativeTest : public KWinTest {
     KWinTest::TearDown();
   }
 
+  // Starts the program and waits for its window to show the start view.
+  std::optional<TWindowInfo> StartShowingTheStartView() {
+    StartProgram();
+    std::optional<TWindowInfo> window;
+    if (!WaitFor([&] { return (window = Window()).has_value(); }, 20s)) return std::nullopt;
+    if (!Shows(window->Id, 0, StartRadius(GetParam().Scale))) return std::nullopt;
+    return window;
+  }
+
   pid_t FPointer = -1;
 };
 
@@ -381,11 +394,9 @@ class KWinNativeTest : public KWinTest {
 // moves by a screen pixel at its edges, leaves nothing of the old globe.
 TEST_P(KWinNativeTest, APressAndARadiusStepShowInScreenPixels) {
   const int scale = GetParam().Scale;
-  StartProgram();
-  std::optional<TWindowInfo> window;
-  ASSERT_TRUE(WaitFor([&] { return (window = Window()).has_value(); }, 20s));
-  const int32_t radius = 3 * (kDesignedAreaHeight * scale) / 7;
-  ASSERT_TRUE(Shows(window->Id, 0, radius)) << "the start view";
+  const int32_t radius = StartRadius(scale);
+  std::optional<TWindowInfo> window = StartShowingTheStartView();
+  ASSERT_TRUE(window.has_value()) << "the start view";
 
   // From "Alfa:" past "Béta:" and the button to "R :".
   const QImage start = Area(window->Id);
@@ -434,11 +445,9 @@ double ShareShown(const QImage& picture, const QImage& view) {
 class KWinScaleChangeTest : public KWinNativeTest {};
 
 TEST_P(KWinScaleChangeTest, AChangeOfTheOutputsScaleLaysTheViewOutAgain) {
-  StartProgram();
-  std::optional<TWindowInfo> window;
-  ASSERT_TRUE(WaitFor([&] { return (window = Window()).has_value(); }, 20s));
-  const int32_t radius = 3 * (kDesignedAreaHeight * 2) / 7;
-  ASSERT_TRUE(Shows(window->Id, 0, radius)) << "the start view at scale 2";
+  const int32_t radius = StartRadius(GetParam().Scale);
+  const std::optional<TWindowInfo> window = StartShowingTheStartView();
+  ASSERT_TRUE(window.has_value()) << "the start view at scale 2";
   ASSERT_EQ(WaitForExit(Spawn({WAYLAND_OUTPUT_SCALE, "1"}), 10s), 0);
   const QImage before = Capture(window->Id);
   Input({"key", std::to_string(kKeyUp)});
