@@ -5,10 +5,10 @@
 # pages; the package's copyright file and changelog.
 
 # Where the project publishes itself and who answers for the package. The
-# homepage stays empty until the project has a public address; set, it gives
-# the metainfo its homepage and the address of its screenshot, docs/globe.png,
-# and the package its Homepage field.
-set(ORBELIN_HOMEPAGE "")
+# homepage gives the metainfo its homepage (which AppStream 1.0 asks for) and
+# the address of its screenshot, docs/globe.png, and the package its Homepage
+# field.
+set(ORBELIN_HOMEPAGE "https://orbelin.org")
 set(CPACK_PACKAGE_CONTACT "Orbelin developers <developers@orbelin.org>")
 
 # This version's release, for the metainfo and the package's changelog.

@@ -191,7 +191,7 @@ bool NamesSvg(const std::string& path) {
 }
 
 QByteArray Render(const globe::TPaintInputs& view, const TOptions& options) {
-  if (!NamesSvg(*options.Output)) return RenderPng(view, options.Width, options.Height);
+  if (!NamesSvg(options.Output.value())) return RenderPng(view, options.Width, options.Height);
   return QByteArray::fromStdString(
       tools::SvgOfPaint(Record(view), view.Background, options.Width, options.Height));
 }
@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
     if (options.Trace) {
       PrintTrace(view);
     } else {
-      WriteFile(*options.Output, Render(view, options));
+      WriteFile(options.Output.value(), Render(view, options));
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "globe-render: %s\n", error.what());

@@ -542,7 +542,7 @@ TBitmap Decode(TByteSource& source, uint64_t maxPictureBytes) {
 }
 
 bool IsRegularFile(int fd) {
-  struct stat status {};
+  struct stat status = {};
   return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 

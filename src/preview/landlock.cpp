@@ -60,7 +60,7 @@ TRulesetAttr RulesetFor(int abi) {
 bool AllowReading(int ruleset, const char* path) {
   const int fd = open(path, O_PATH | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT;
-  struct stat status {};
+  struct stat status = {};
   bool added = false;
   if (fstat(fd, &status) == 0) {
     const TPathBeneathAttr rule{S_ISDIR(status.st_mode) ? kReadFile | kReadDir : kReadFile, fd};

@@ -49,7 +49,7 @@ bool MapOwnIds(uid_t user, gid_t group) {
 // The flags of the mount that holds the path, which a read-only bind of it
 // must keep: a user namespace may add restrictions, never lift them.
 unsigned long MountFlagsOf(const char* path) {
-  struct statvfs status {};
+  struct statvfs status = {};
   if (statvfs(path, &status) != 0) return 0;
   constexpr std::array<std::pair<unsigned long, unsigned long>, 6> kFlags = {{
       {ST_NOSUID, MS_NOSUID},
@@ -81,7 +81,7 @@ bool MakeMountPoint(const std::string& path, bool folder) {
 // Binds the path read-only at the same place beneath the new root; a path
 // that does not exist is left out.
 bool BindReadOnly(const char* path) {
-  struct stat status {};
+  struct stat status = {};
   if (stat(path, &status) != 0) return errno == ENOENT;
   const std::string target = std::string(kNewRoot) + path;
   return MakeMountPoint(target, S_ISDIR(status.st_mode)) &&

@@ -158,12 +158,15 @@ class KWinTest : public testing::TestWithParam<TSession> {
   // Runs a KWin script on every normal window captioned "Orbelin" that has
   // a size (one that KWin has only begun to manage has none); `window` is the
   // window and print() writes to KWin's log, whose lines after the marker are
-  // returned.
+  // returned. KWin 6 lists its windows with windowList(), KWin 5 with
+  // clientList().
   std::vector<std::string> RunOnWindow(const std::string& body) {
     const std::string marker = "orbelin-" + std::to_string(++FScripts);
     const fs::path script = FFolder / (marker + ".js");
     std::ofstream(script)
-        << "for (const window of workspace.clientList()) {\n"
+        << "const windows = workspace.windowList ? workspace.windowList() : "
+           "workspace.clientList();\n"
+        << "for (const window of windows) {\n"
         << "  if (window.caption !== \"Orbelin\" || !window.normalWindow) continue;\n"
         << "  if (window.frameGeometry.height <= 0) continue;\n"
         << "  " << body << "\n}\nprint(\"" << marker << " end\");\n";

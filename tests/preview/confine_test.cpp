@@ -453,9 +453,11 @@ TEST(FirstConfinementStep, RefusesWritingFilesAndEveryCallTheBuildDoesNotKnow) {
     TFirstStep step{.Complete = raised.Filters};
     step.CreatedAFile = open((folder.Path() / "created").c_str(), O_WRONLY | O_CREAT, 0600) >= 0;
     step.ChangedAModeThroughFchmodat2 = syscall(452, AT_FDCWD, victim.c_str(), 0644, 0) == 0;
+    // Refused by name (EPERM) where libseccomp knows the call, as an unknown number (ENOSYS)
+    // where it does not; the kernel itself would answer EFAULT for the missing value.
     step.SetAnAttributeThroughSetxattrat =
         syscall(463, AT_FDCWD, victim.c_str(), 0, "user.orbelin", nullptr, 0) != -1 ||
-        errno != ENOSYS;
+        (errno != EPERM && errno != ENOSYS);
     step.ReadAFile = open(victim.c_str(), O_RDONLY) >= 0;
     Send(ends[1], &step, sizeof step);
     _exit(0);

@@ -40,10 +40,10 @@ struct TAnswer {
 std::optional<TAnswer> Ask(const QString& path, QSize bound = {800, 600}) {
   std::optional<TAnswer> answer;
   QObject owner;
-  ui::TPreviewHelper helper(&owner, kHelper, path, bound,
-                            [&answer](QSize size, const QImage& picture) {
-                              answer = TAnswer{size, picture};
-                            });
+  const auto take = [&answer](QSize size, const QImage& picture) {
+    answer = TAnswer{size, picture};
+  };
+  ui::TPreviewHelper helper(&owner, kHelper, path, bound, take);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !helper.Running(); },
                               ui::TPreviewHelper::kDeadlineMs + kGraceMs));
   return answer;

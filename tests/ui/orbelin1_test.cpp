@@ -295,7 +295,7 @@ TEST_F(Form1Test, TypingMinus150IntoRRepaintsEachIntermediateRadius) {
 
 TEST_F(Form1Test, TabGoesAlfaBetaButtonRAndBack) {
   Show();
-  QApplication::setActiveWindow(&FForm);
+  FForm.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&FForm));
   EXPECT_TRUE(EditOf(FForm.SpinEdit1)->hasFocus());
   EXPECT_EQ(EditOf(FForm.SpinEdit1)->selectedText(), "0");
@@ -515,14 +515,14 @@ TEST_F(Button1ClickTest, EveryStepOfAWalkLeavesWhatAFullPaintShows) {
   const picture::TBitmap none;
   const picture::TBitmap* shown = &none;
   const auto up = [this](ui::TSpinEdit* field) { QTest::keyClick(EditOf(field), Qt::Key_Up); };
+  const auto rightPress = [this] {
+    QTest::mouseClick(FForm.PaintBox, Qt::RightButton, {}, {100, 80});
+  };
   const TWalkStep steps[] = {
       {"Alfa up", [&] { up(FForm.SpinEdit1); }},
       {"Beta 45", [&] { FForm.SpinEdit2->SetText("45"); }},
       {"R 60", [&] { FForm.SpinEdit3->SetText("60"); }},
-      {"a right press",
-       [&] {
-         QTest::mouseClick(FForm.PaintBox, Qt::RightButton, {}, {100, 80});
-       }},
+      {"a right press", [&] { rightPress(); }},
       {"the wheel", [&] { Wheel(1200); }},
       {"a picture larger than the globe",
        [&] {

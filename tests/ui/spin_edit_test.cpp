@@ -159,7 +159,7 @@ TEST(SpinEdit, APressOnAButtonFocusesTheFieldWithItsTextSelected) {
   TSpinEdit field(&window);
   field.setGeometry(0, 30, 65, 22);
   window.show();
-  QApplication::setActiveWindow(&window);
+  window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   other.setFocus();
   auto* edit = field.findChild<QLineEdit*>();
@@ -318,7 +318,7 @@ TEST_F(SpinEditTest, FocusByTabSelectsAllAndByClickDoesNot) {
   TSpinEdit field(&window);
   field.SetText("123");
   window.show();
-  QApplication::setActiveWindow(&window);
+  window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   before.setFocus();
   QTest::keyClick(&before, Qt::Key_Tab);
@@ -337,7 +337,7 @@ TEST_F(SpinEditTest, LeavingTheFieldKeepsItsText) {
   TSpinEdit field(&window);
   QLineEdit after(&window);
   window.show();
-  QApplication::setActiveWindow(&window);
+  window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   auto* edit = field.findChild<QLineEdit*>();
   edit->setFocus();
