@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/paint_box.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QExposeEvent>
 #include <QMouseEvent>
@@ -90,8 +91,22 @@ void TPaintBox::Repaint() {
   NoteScale();
   RecordPaint();
   const QRect changed = FShown.ChangedBy(FFootprint, Pixels());
-  const TFlagSet recorded(FPaintRecorded);
-  repaint(InLayoutPixels(changed, Scale()));
+  {
+    const TFlagSet recorded(FPaintRecorded);
+    repaint(InLayoutPixels(changed, Scale()));
+  }
+  ShowWholeArea();
+}
+
+// Where the window system keeps no copy of the window (X11 without a
+// compositor), another client may have drawn over any part of the area: a
+// repaint shows all of it again from the backing store, which holds the new
+// frame there, and not only the part that it painted.
+void TPaintBox::ShowWholeArea() {
+  QWindow* const shown = window()->windowHandle();
+  QBackingStore* const store = backingStore();
+  if (!store || !shown || !shown->isExposed()) return;
+  store->flush(QRect(mapTo(window(), QPoint()), size()), shown);
 }
 
 void TPaintBox::RecordPaint() {

@@ -39,10 +39,10 @@ class TPaintBox : public QWidget {
   int32_t Width() const;
   int32_t Height() const;
 
-  // Runs the paint at once and shows it, touching only the pixels that it
-  // can change. Does nothing while its window is not shown (Qt paints no
-  // hidden widget); the second press of a double click reaches OnMouseDown
-  // as a press (Qt's default).
+  // Runs the paint at once and shows the whole area, painting only the
+  // pixels that it can change. Does nothing while its window is not shown
+  // (Qt paints no hidden widget); the second press of a double click reaches
+  // OnMouseDown as a press (Qt's default).
   void Repaint();
 
  protected:
@@ -62,6 +62,7 @@ class TPaintBox : public QWidget {
   int Scale() const;
   QSize Pixels() const;
   void NoteScale();
+  void ShowWholeArea();
   // Runs OnPaint, keeping its operations and their footprint.
   void RecordPaint();
   // Erases each rectangle of the region (in screen pixels) and draws the

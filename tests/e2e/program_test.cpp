@@ -90,6 +90,9 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
     setenv("DISPLAY", FDisplayName.c_str(), 1);
     FDisplay = XOpenDisplay(FDisplayName.c_str());
     ASSERT_NE(FDisplay, nullptr);
+    // A request that fails, such as reading a window that is not viewable,
+    // fails alone: Xlib's own handler would end the test without its cleanup.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     SetDotsPerInch(GetParam().DotsPerInch);
     if (GetParam().WindowManager != TWindowManager::Absent) StartWindowManager();
     FProgram = Spawn({ORBELIN});
@@ -180,6 +183,7 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
     XImage* image = XGetImage(FDisplay, FWindow, 0, FLayout.PanelHeight, window.width, height,
                               AllPlanes, ZPixmap);
     std::vector<uint32_t> pixels;
+    if (!image) return pixels;  // not viewable, as while minimised
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < window.width; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
     }
@@ -236,6 +240,17 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
     XSync(FDisplay, False);
   }
 
+  // Draws a white rectangle of the drawing area straight into the window, as
+  // any client of the X server may.
+  void DrawOver(const XRectangle& part) {
+    const GC context = XCreateGC(FDisplay, FWindow, 0, nullptr);
+    XSetForeground(FDisplay, context, WhitePixel(FDisplay, DefaultScreen(FDisplay)));
+    XFillRectangle(FDisplay, FWindow, context, part.x, FLayout.PanelHeight + part.y, part.width,
+                   part.height);
+    XFreeGC(FDisplay, context);
+    XSync(FDisplay, False);
+  }
+
   // Waits until the window has its designed outer bounds, frame included: a
   // window manager's frame, stated late or at once, is fitted when it shows.
   bool HasDesignedBounds() {
@@ -266,6 +281,13 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
 
   void xdotool(const std::string& arguments) {
     ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+  }
+
+  // Only a window manager activates windows; without one, the focus is set.
+  void Focus() {
+    xdotool((GetParam().WindowManager == TWindowManager::Openbox ? "windowactivate --sync "
+                                                                 : "windowfocus --sync ") +
+            std::to_string(FWindow));
   }
 
   // The width and height of the window's icon.
@@ -324,10 +346,7 @@ TEST_P(ProgramTest, ShowsTheGlobeTurnsItWithAKeyAndEndsWithExitCodeZero) {
   const int32_t radius = FLayout.StartRadius;
 
   const std::string id = std::to_string(FWindow);
-  // Only a window manager activates windows; without one, the focus is set.
-  xdotool((GetParam().WindowManager == TWindowManager::Openbox ? "windowactivate --sync "
-                                                               : "windowfocus --sync ") +
-          id);
+  Focus();
   xdotool("key --clearmodifiers Up");
   EXPECT_TRUE(Shows(Expected(1, radius))) << "Alfa stepped up";
 
@@ -361,6 +380,20 @@ TEST_P(ProgramTest, UncoveredPartsShowTheViewOfTheMoment) {
   xdotool("windowminimize --sync " + id);
   xdotool("windowactivate --sync " + id);
   EXPECT_TRUE(Shows(ExpectedAt(300, 200, 0, radius))) << "restored at the new centre";
+}
+
+// A repaint shows the whole drawing area again: what another client drew
+// on it far from the globe goes too.
+TEST_P(ProgramTest, ARepaintShowsTheWholeDrawingArea) {
+  ASSERT_TRUE(HasDesignedBounds());
+  ASSERT_TRUE(ShowsAScaledStartView());
+  const int32_t radius = FLayout.StartRadius;
+  const int areaHeight = Attributes().height - FLayout.PanelHeight;
+  DrawOver({0, static_cast<short>(areaHeight - 8), 60, 8});
+  ASSERT_NE(DrawingArea(), Expected(0, radius)) << "the bar drawn at the bottom left";
+  Focus();
+  xdotool("key --clearmodifiers Up");
+  EXPECT_TRUE(Shows(Expected(1, radius))) << "Alfa stepped up, and the bar gone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ProgramTest,
