@@ -452,18 +452,20 @@ TEST_P(KWinScaleChangeTest, AChangeOfTheOutputsScaleLaysTheViewOutAgain) {
   const std::optional<TWindowInfo> window = StartShowingTheStartView();
   ASSERT_TRUE(window.has_value()) << "the start view at scale 2";
   ASSERT_EQ(WaitForExit(Spawn({WAYLAND_OUTPUT_SCALE, "1"}), 10s), 0);
-  const QImage before = Capture(window->Id);
   Input({"key", std::to_string(kKeyUp)});
-  QImage after;
-  ASSERT_TRUE(WaitFor([&] {
-    after = Capture(window->Id);
-    return !after.isNull() && after != before;
-  }));
-  ASSERT_EQ(after.size(), QSize(kOuterWidth, kOuterHeight)) << "one screen pixel a layout pixel";
-  const QImage area = after.copy(0, kPanelHeight, after.width(), after.height() - kPanelHeight);
-  const QPoint middle(area.width() / 2, area.height() / 2);
-  const double share = ShareShown(area, Expected(area.width(), area.height(), middle, 1, radius));
-  EXPECT_GT(share, 0.9) << "Alfa stepped up, the view centred in the new pixels";
+  // Frames from the middle of the change, or from before the key, show the
+  // view laid out at the old scale: each is waited past.
+  double share = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    const QImage shown = Capture(window->Id);
+    if (shown.size() != QSize(kOuterWidth, kOuterHeight)) return false;
+    const QImage area = shown.copy(0, kPanelHeight, shown.width(), shown.height() - kPanelHeight);
+    const QPoint middle(area.width() / 2, area.height() / 2);
+    share = ShareShown(area, Expected(area.width(), area.height(), middle, 1, radius));
+    return share > 0.9;
+  })) << "Alfa stepped up, the view centred in the new pixels, one screen pixel a layout pixel; "
+         "last share "
+      << share;
   std::printf("a change of scale: %.3f of the view's lit pixels shown\n", share);
 }
 

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +12,12 @@ namespace e2e {
 using namespace std::chrono_literals;
 
 pid_t Spawn(const std::vector<std::string>& command, const std::filesystem::path& output) {
+  const pid_t parent = getpid();
   const pid_t child = fork();
   if (child == 0) {
+    // It ends with the test, even one that ends without its cleanup.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
     if (!output.empty()) {
       const int log = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
       dup2(log, STDOUT_FILENO);
