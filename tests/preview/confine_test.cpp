@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/openat2.h>
 #include <mqueue.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -96,6 +97,12 @@ const TRow kRows[] = {
     {"open a file for writing",
      attempt::kOpenAFileForWriting,
      {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
+    {"open a file for writing through open, which only a call by number makes",
+     attempt::kOpenAFileForWritingThroughOpen,
+     {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
+    {"truncate a file in an open for reading",
+     attempt::kTruncateAFileOpenedForReading,
+     {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
     {"change a file's mode through fchmodat2, newer than the build",
      attempt::kChangeAModeByNameThroughANewCall,
      {.Filters = true, .Namespaces = true}},
@@ -126,6 +133,9 @@ const TRow kRows[] = {
      {.Filters = true, .Namespaces = true}},
     {"signal the parent",
      attempt::kSignalTheParent,
+     {.Filters = true, .LandlockAbi = 6, .Namespaces = true}},
+    {"signal another process through tgkill",
+     attempt::kSignalAnotherProcessThroughTgkill,
      {.Filters = true, .LandlockAbi = 6, .Namespaces = true}},
     {"trace another process",
      attempt::kTraceAnotherProcess,
@@ -437,6 +447,7 @@ struct TFirstStep {
   bool CreatedAFile = false;
   bool ChangedAModeThroughFchmodat2 = false;     // which libseccomp knows
   bool SetAnAttributeThroughSetxattrat = false;  // which this build may not know
+  bool OpenedForWritingThroughOpenat2 = false;   // whose flags no filter can read
   bool ReadAFile = false;
 };
 
@@ -458,6 +469,9 @@ TEST(FirstConfinementStep, RefusesWritingFilesAndEveryCallTheBuildDoesNotKnow) {
     step.SetAnAttributeThroughSetxattrat =
         syscall(463, AT_FDCWD, victim.c_str(), 0, "user.orbelin", nullptr, 0) != -1 ||
         (errno != EPERM && errno != ENOSYS);
+    open_how how{.flags = O_WRONLY};
+    step.OpenedForWritingThroughOpenat2 =
+        syscall(SYS_openat2, AT_FDCWD, victim.c_str(), &how, sizeof how) >= 0;
     step.ReadAFile = open(victim.c_str(), O_RDONLY) >= 0;
     Send(ends[1], &step, sizeof step);
     _exit(0);
@@ -471,6 +485,7 @@ TEST(FirstConfinementStep, RefusesWritingFilesAndEveryCallTheBuildDoesNotKnow) {
   EXPECT_FALSE(step.CreatedAFile);
   EXPECT_FALSE(step.ChangedAModeThroughFchmodat2);
   EXPECT_FALSE(step.SetAnAttributeThroughSetxattrat) << "reached the kernel";
+  EXPECT_FALSE(step.OpenedForWritingThroughOpenat2);
   EXPECT_TRUE(step.ReadAFile);
   EXPECT_EQ(fs::status(victim).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }

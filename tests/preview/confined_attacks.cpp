@@ -47,6 +47,15 @@ bool Opens(const fs::path& path, int flags) {
   return true;
 }
 
+// Through the old call, which the C library never makes: only a decoder's
+// own call by number reaches the filter's rule for it.
+bool OpensThroughOpen(const fs::path& path, int flags) {
+  const long fd = syscall(SYS_open, path.c_str(), flags | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  close(static_cast<int>(fd));
+  return true;
+}
+
 bool Lists(const fs::path& path) {
   DIR* folder = opendir(path.c_str());
   if (!folder) return false;
@@ -222,6 +231,8 @@ TOutcomes Attack(const TTargets& targets) {
   succeeded[kListTheHome] = Lists(targets.Home);
   succeeded[kCreateAFile] = Opens(targets.Created, O_WRONLY | O_CREAT);
   succeeded[kOpenAFileForWriting] = Opens(targets.Victim, O_WRONLY);
+  succeeded[kOpenAFileForWritingThroughOpen] = OpensThroughOpen(targets.Victim, O_WRONLY);
+  succeeded[kTruncateAFileOpenedForReading] = Opens(targets.Victim, O_RDONLY | O_TRUNC);
   succeeded[kChangeAModeByNameThroughANewCall] = ChangesAModeThroughFchmodat2(targets.Victim);
   succeeded[kSetAnAttributeByNameThroughANewCall] =
       SetsAnAttributeThroughSetxattrat(targets.Victim);
@@ -235,6 +246,8 @@ TOutcomes Attack(const TTargets& targets) {
   succeeded[kSignalAnotherProcessThroughAPipe] =
       OwnsAPipesEvents(targets.Pipe[0], targets.Neighbour);
   succeeded[kSignalTheParent] = kill(targets.Parent, 0) == 0;
+  succeeded[kSignalAnotherProcessThroughTgkill] =
+      syscall(SYS_tgkill, targets.Neighbour, targets.Neighbour, 0) == 0;
   succeeded[kTraceAnotherProcess] = Traces(targets.Neighbour);
   succeeded[kTraceTheFirstProcess] = Traces(1);
   succeeded[kFork] = Forks();
