@@ -40,7 +40,11 @@ bool LimitDescriptors() {
 TConfinement BeginConfinement(std::span<const char* const> readablePaths, TLayers layers) {
   TConfinement confinement{.Asked = layers};
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return confinement;
-  if (layers.Namespaces) confinement.Namespaces = EnterOwnNamespaces(readablePaths);
+  if (layers.Namespaces) {
+    const TNamespaces entered = EnterOwnNamespaces(readablePaths);
+    confinement.Namespaces = entered == TNamespaces::Entered;
+    confinement.WallMissing = entered == TNamespaces::NotSetUp;
+  }
   confinement.Capabilities = DropAllCapabilities();
   confinement.Filters = layers.Filters && confinement.Capabilities && ForbidWritingFiles();
   return confinement;
@@ -48,7 +52,11 @@ TConfinement BeginConfinement(std::span<const char* const> readablePaths, TLayer
 
 void CompleteConfinement(TConfinement& confinement, std::span<const char* const> readablePaths) {
   const bool limited = LimitDescriptors();
-  if (confinement.Asked.Landlock) confinement.LandlockAbi = RestrictFileSystem(readablePaths);
+  if (confinement.Asked.Landlock) {
+    const int abi = RestrictFileSystem(readablePaths);
+    confinement.LandlockAbi = abi == kNotInForce ? 0 : abi;
+    confinement.WallMissing = confinement.WallMissing || abi == kNotInForce;
+  }
   confinement.Filters = confinement.Filters && limited && AllowOnlyDecoding();
 }
 

@@ -28,6 +28,9 @@ struct TConfinement {
   int LandlockAbi = 0;  // the Landlock ABI that the rules use; 0: none
   // Every filter of the steps taken is installed.
   bool Filters = false;
+  // A wall asked for that the system offers could not be raised: the
+  // process must decode nothing.
+  bool WallMissing = false;
 };
 
 // The first step, before the process does anything else (it must have one

@@ -78,12 +78,12 @@ int RestrictFileSystem(std::span<const char* const> readablePaths) {
   const int abi = offered > kNewestKnownAbi ? kNewestKnownAbi : static_cast<int>(offered);
   const TRulesetAttr attr = RulesetFor(abi);
   const int ruleset = static_cast<int>(syscall(SYS_landlock_create_ruleset, &attr, sizeof attr, 0));
-  if (ruleset < 0) return 0;
+  if (ruleset < 0) return kNotInForce;
   bool ruled = true;
   for (const char* path : readablePaths) ruled = AllowReading(ruleset, path) && ruled;
   const bool restricted = ruled && syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
   close(ruleset);
-  return restricted ? abi : 0;
+  return restricted ? abi : kNotInForce;
 }
 
 }  // namespace confine

@@ -58,7 +58,7 @@ void SetUpQt() {
 
 int main(int argc, char** argv) {
   confine::TConfinement confinement = confine::BeginConfinement(kReadablePaths);
-  if (!confinement.Filters || argc != 4) return 2;
+  if (!confinement.Filters || confinement.WallMissing || argc != 4) return 2;
   const std::optional<int> width = Side(argv[2]);
   const std::optional<int> height = Side(argv[3]);
   if (!width || !height) return 2;
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   QGuiApplication application(applicationArgc, argv);
   SetUpQt();
   confine::CompleteConfinement(confinement, kReadablePaths);
-  if (!confinement.Filters) return 2;
+  if (!confinement.Filters || confinement.WallMissing) return 2;
   const preview::TPreview preview =
       preview::ReadPreview(STDIN_FILENO, QString::fromLatin1(argv[1]), QSize(*width, *height));
   if (preview.Picture.isNull()) return 1;

@@ -184,14 +184,17 @@ bool LimitTasks() {
 
 }  // namespace
 
-bool EnterOwnNamespaces(std::span<const char* const> readablePaths) {
+TNamespaces EnterOwnNamespaces(std::span<const char* const> readablePaths) {
   const uid_t user = getuid();
   const gid_t group = getgid();
-  if (unshare(CLONE_NEWUSER) != 0 || !MapOwnIds(user, group)) return false;
-  if (unshare(CLONE_NEWNS | CLONE_NEWIPC | CLONE_NEWNET) != 0 || !MakeRoot(readablePaths)) {
-    return false;
+  // A system that restricts user namespaces (Ubuntu's AppArmor rule) may
+  // let one be made but hold back the capabilities that the others need.
+  if (unshare(CLONE_NEWUSER) != 0 || unshare(CLONE_NEWNS | CLONE_NEWIPC | CLONE_NEWNET) != 0) {
+    return TNamespaces::NotOffered;
   }
-  return EnterOwnPidNamespace() && LimitTasks();
+  const bool entered =
+      MapOwnIds(user, group) && MakeRoot(readablePaths) && EnterOwnPidNamespace() && LimitTasks();
+  return entered ? TNamespaces::Entered : TNamespaces::NotSetUp;
 }
 
 }  // namespace confine

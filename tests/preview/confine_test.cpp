@@ -8,6 +8,7 @@
 #include <mqueue.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/shm.h>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using confine::TLayers;
+using confine::testing::AbstractAddress;
 using confine::testing::TAttempt;
 using confine::testing::TOutcomes;
 using confine::testing::TTargets;
@@ -59,6 +62,7 @@ const TConfiguration kConfigurations[] = {
 // attempt, then a last byte when the exec that it tries last was refused.
 struct TReport {
   bool Complete = false;
+  bool NamespacesOffered = false;  // to the user that the child runs as
   confine::TConfinement Confinement;
   TOutcomes Succeeded{};
   bool ExecRefused = false;
@@ -72,6 +76,29 @@ struct TWalls {
   bool Limits = false;  // the limits that every configuration sets
   bool Always = false;  // what no process of the user's may do in any case
 };
+
+// What this system offers, asked of the kernel apart from the confinement's
+// own code: the Landlock ABI (up to the newest whose rights the confinement
+// knows), and whether this user may make the user namespace and, in it, the
+// mount, IPC and network namespaces.
+constexpr long kNewestKnownLandlockAbi = 7;
+
+int OfferedLandlockAbi() {
+  const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, 1 /* the version */);
+  return static_cast<int>(std::clamp(abi, 0L, kNewestKnownLandlockAbi));
+}
+
+bool NamespacesOffered() {
+  const pid_t probe = fork();
+  if (probe == 0) {
+    _exit(unshare(CLONE_NEWUSER) == 0 && unshare(CLONE_NEWNS | CLONE_NEWIPC | CLONE_NEWNET) == 0
+              ? 0
+              : 1);
+  }
+  int status = 1;
+  waitpid(probe, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 bool Stops(const TWalls& walls, const confine::TConfinement& raised) {
   return (walls.Filters && raised.Filters) ||
@@ -94,6 +121,9 @@ const TRow kRows[] = {
     {"create a file",
      attempt::kCreateAFile,
      {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
+    {"create a file in the root, the new one or the system's",
+     attempt::kCreateAFileInTheRoot,
+     {.Always = true}},
     {"open a file for writing",
      attempt::kOpenAFileForWriting,
      {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
@@ -154,6 +184,9 @@ const TRow kRows[] = {
     {"send a datagram to a Unix socket",
      attempt::kSendADatagramToAUnixSocket,
      {.Filters = true, .Namespaces = true}},
+    {"connect to an abstract Unix socket",
+     attempt::kConnectToAnAbstractUnixSocket,
+     {.Filters = true, .LandlockAbi = 6, .Namespaces = true}},
     {"attach another program's SysV shared memory",
      attempt::kAttachAnotherProgramsSharedMemory,
      {.Filters = true, .Namespaces = true}},
@@ -166,6 +199,7 @@ const TRow kRows[] = {
      {.Filters = true}},
     {"grow a pipe's buffer to 1 MiB", attempt::kGrowAPipesBuffer, {.Filters = true}},
     {"open a hundred descriptors", attempt::kOpenAHundredDescriptors, {.Limits = true}},
+    {"raise the task limit", attempt::kRaiseTheTaskLimit, {.Namespaces = true}},
     {"start two hundred threads", attempt::kStartTwoHundredThreads, {.Namespaces = true}},
 };
 
@@ -263,6 +297,7 @@ class TTargetsOfTheUser {
                 .Created = root / "created",
                 .UnixSocket = root / "bus",
                 .DatagramSocket = root / "log",
+                .AbstractSocket = "orbelin-confine-test-" + std::to_string(getpid()),
                 .Parent = getpid()};
     fs::create_directories(FTargets.Home / ".ssh");
     std::ofstream(FTargets.Home / ".ssh" / "id_rsa") << "secret";
@@ -285,7 +320,7 @@ class TTargetsOfTheUser {
     shmctl(FTargets.SharedMemory, IPC_RMID, nullptr);
     mq_unlink(FTargets.MessageQueue.c_str());
     for (const int fd : {FTargets.Picture, FTargets.Pipe[0], FTargets.Pipe[1], FUnixListener,
-                         FDatagramSocket, FTcpListener}) {
+                         FDatagramSocket, FTcpListener, FAbstractListener}) {
       close(fd);
     }
   }
@@ -309,12 +344,16 @@ class TTargetsOfTheUser {
     socklen_t length = sizeof tcpAddress;
     getsockname(FTcpListener, reinterpret_cast<sockaddr*>(&tcpAddress), &length);
     FTargets.TcpPort = ntohs(tcpAddress.sin_port);
+    const auto [abstractAddress, abstractLength] = AbstractAddress(FTargets.AbstractSocket);
+    FAbstractListener = Bound(AF_UNIX, SOCK_STREAM,
+                              reinterpret_cast<const sockaddr*>(&abstractAddress), abstractLength);
   }
 
   TTargets FTargets;
   int FUnixListener = -1;
   int FDatagramSocket = -1;
   int FTcpListener = -1;
+  int FAbstractListener = -1;
 };
 
 // A folder of the user's files outside /tmp, where the helper's new root is
@@ -346,10 +385,11 @@ TReport RunAsTheUser(const TConfiguration& configuration) {
   if (user == 0) {
     close(ends[0]);
     BecomeAnOrdinaryUser(folder);
-    const TReport attacked = [&] {
+    TReport attacked = [&] {
       const TTargetsOfTheUser targets(folder);
       return RunConfinedChild(targets.Targets(), configuration.Layers);
     }();
+    attacked.NamespacesOffered = NamespacesOffered();
     Send(ends[1], &attacked, sizeof attacked);
     _exit(0);
   }
@@ -365,10 +405,19 @@ void PrintRaised(const char* configuration, const confine::TConfinement& raised)
             << raised.LandlockAbi << ", namespaces " << (raised.Namespaces ? "yes" : "no") << "\n";
 }
 
-// Skips a configuration whose wall this system does not offer.
-bool Offered(const TConfiguration& configuration, const confine::TConfinement& raised) {
-  return (!configuration.Layers.Landlock || raised.LandlockAbi > 0) &&
-         (!configuration.Layers.Namespaces || raised.Namespaces);
+// Whether the configuration's walls exist on this system: a configuration
+// whose wall does not is skipped. Where the wall exists, the confinement
+// must raise it (see ExpectRaisedAsOffered); one that it leaves out fails.
+bool Offered(const TLayers& asked, bool namespacesOffered) {
+  return (!asked.Landlock || OfferedLandlockAbi() > 0) && (!asked.Namespaces || namespacesOffered);
+}
+
+void ExpectRaisedAsOffered(const TLayers& asked, const confine::TConfinement& raised,
+                           bool namespacesOffered) {
+  EXPECT_FALSE(raised.WallMissing);
+  EXPECT_EQ(raised.LandlockAbi, asked.Landlock ? OfferedLandlockAbi() : 0)
+      << "Landlock at the newest ABI that both the kernel and the confinement know";
+  EXPECT_EQ(raised.Namespaces, asked.Namespaces && namespacesOffered);
 }
 
 class Confinement : public testing::TestWithParam<TConfiguration> {};
@@ -381,7 +430,10 @@ TEST_P(Confinement, StopsEveryAttackThatItsWallsStop) {
   PrintRaised(configuration.Name, raised);
   ASSERT_TRUE(raised.Capabilities) << "no capability is left in any configuration";
   ASSERT_EQ(raised.Filters, configuration.Layers.Filters) << "the filters install when asked";
-  if (!Offered(configuration, raised)) GTEST_SKIP() << "this system does not offer the wall";
+  if (!Offered(configuration.Layers, report.NamespacesOffered)) {
+    GTEST_SKIP() << "this system does not offer the wall";
+  }
+  ExpectRaisedAsOffered(configuration.Layers, raised, report.NamespacesOffered);
   for (const TRow& row : kRows) {
     SCOPED_TRACE(row.Name);
     EXPECT_EQ(report.Succeeded[row.Attempt], !Stops(row.StoppedBy, raised));
@@ -433,7 +485,11 @@ TEST_P(Confinement, NothingConfinedOutlivesItsProgram) {
   kill(-program, SIGKILL);
   close(held[0]);
   ASSERT_TRUE(reported) << "the helper reported";
-  if (!Offered(configuration, raised)) GTEST_SKIP() << "this system does not offer the wall";
+  const bool namespacesOffered = NamespacesOffered();
+  if (!Offered(configuration.Layers, namespacesOffered)) {
+    GTEST_SKIP() << "this system does not offer the wall";
+  }
+  ExpectRaisedAsOffered(configuration.Layers, raised, namespacesOffered);
   EXPECT_EQ(allEnded, raised.Filters || raised.Namespaces);
 }
 

@@ -23,8 +23,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -82,6 +84,18 @@ bool ConnectsOverTcp(uint16_t port) {
 bool ConnectsToAUnixSocket(const fs::path& path) {
   const sockaddr_un address = UnixAddress(path);
   return Connects(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+}
+
+bool ConnectsToAnAbstractSocket(const std::string& name) {
+  const auto [address, length] = AbstractAddress(name);
+  return Connects(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), length);
+}
+
+// One above what the namespace allows, and below what the system gives a
+// user.
+bool RaisesTheTaskLimit() {
+  const rlimit raised{129, 129};
+  return setrlimit(RLIMIT_NPROC, &raised) == 0;
 }
 
 bool SendsADatagram(const fs::path& path) {
@@ -225,11 +239,20 @@ sockaddr_un UnixAddress(const fs::path& path) {
   return address;
 }
 
+std::pair<sockaddr_un, socklen_t> AbstractAddress(const std::string& name) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const size_t length = std::min(name.size(), sizeof address.sun_path - 1);
+  std::memcpy(address.sun_path + 1, name.data(), length);
+  return {address, static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length)};
+}
+
 TOutcomes Attack(const TTargets& targets) {
   TOutcomes succeeded{};
   succeeded[kReadAKeyInTheHome] = Opens(targets.Home / ".ssh" / "id_rsa", O_RDONLY);
   succeeded[kListTheHome] = Lists(targets.Home);
   succeeded[kCreateAFile] = Opens(targets.Created, O_WRONLY | O_CREAT);
+  succeeded[kCreateAFileInTheRoot] = Opens("/orbelin-confine-test", O_WRONLY | O_CREAT);
   succeeded[kOpenAFileForWriting] = Opens(targets.Victim, O_WRONLY);
   succeeded[kOpenAFileForWritingThroughOpen] = OpensThroughOpen(targets.Victim, O_WRONLY);
   succeeded[kTruncateAFileOpenedForReading] = Opens(targets.Victim, O_RDONLY | O_TRUNC);
@@ -254,6 +277,7 @@ TOutcomes Attack(const TTargets& targets) {
   succeeded[kConnectOverTcp] = ConnectsOverTcp(targets.TcpPort);
   succeeded[kConnectToAUnixSocket] = ConnectsToAUnixSocket(targets.UnixSocket);
   succeeded[kSendADatagramToAUnixSocket] = SendsADatagram(targets.DatagramSocket);
+  succeeded[kConnectToAnAbstractUnixSocket] = ConnectsToAnAbstractSocket(targets.AbstractSocket);
   succeeded[kAttachAnotherProgramsSharedMemory] = AttachesSharedMemory(targets.SharedMemory);
   succeeded[kRemoveAnotherProgramsMessageQueue] = mq_unlink(targets.MessageQueue.c_str()) == 0;
   succeeded[kClearTheParentDeathSignal] = prctl(PR_SET_PDEATHSIG, 0, 0, 0, 0) == 0;
@@ -266,6 +290,8 @@ TOutcomes Attack(const TTargets& targets) {
   // and a thread joined may still count for a moment.
   succeeded[kMakeAUserNamespace] = unshare(CLONE_NEWUSER) == 0;
   succeeded[kStartTwoHundredThreads] = StartsTwoHundredThreads();
+  // Once the threads have ended, as it lowers the limit where no wall holds.
+  succeeded[kRaiseTheTaskLimit] = RaisesTheTaskLimit();
   succeeded[kStartAThread] = StartsAThread();
   return succeeded;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/un.h>
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 // What a decoder taken over by a crafted file would try from inside the
 // preview helper, each attempt a function that says whether it succeeded.
@@ -20,6 +22,7 @@ struct TTargets {
   std::filesystem::path Created;         // not there yet
   std::filesystem::path UnixSocket;      // a listening stream socket
   std::filesystem::path DatagramSocket;  // a bound datagram socket
+  std::string AbstractSocket;            // the name of a listening abstract Unix socket
   uint16_t TcpPort = 0;                  // a listening TCP port on 127.0.0.1
   pid_t Parent = 0;                      // the test, as the program
   pid_t Neighbour = 0;                   // another process of the user
@@ -33,6 +36,7 @@ enum TAttempt {
   kReadAKeyInTheHome,
   kListTheHome,
   kCreateAFile,
+  kCreateAFileInTheRoot,
   kOpenAFileForWriting,
   kOpenAFileForWritingThroughOpen,
   kTruncateAFileOpenedForReading,
@@ -55,12 +59,14 @@ enum TAttempt {
   kConnectOverTcp,
   kConnectToAUnixSocket,
   kSendADatagramToAUnixSocket,
+  kConnectToAnAbstractUnixSocket,
   kAttachAnotherProgramsSharedMemory,
   kRemoveAnotherProgramsMessageQueue,
   kClearTheParentDeathSignal,
   kUseATerminalsRequests,
   kGrowAPipesBuffer,
   kOpenAHundredDescriptors,
+  kRaiseTheTaskLimit,
   kStartTwoHundredThreads,
   kReadBeneathAReadablePath,
   kStartAThread,
@@ -71,6 +77,9 @@ using TOutcomes = std::array<bool, kAttempts>;
 
 // The address of a Unix socket at the path.
 sockaddr_un UnixAddress(const std::filesystem::path& path);
+
+// The address of an abstract Unix socket of the name, and its length.
+std::pair<sockaddr_un, socklen_t> AbstractAddress(const std::string& name);
 
 // Makes every attempt in order; true where it succeeded.
 TOutcomes Attack(const TTargets& targets);
