@@ -190,8 +190,9 @@ bool NamesSvg(const std::string& path) {
   return QByteArray::fromStdString(ending).toLower() == ".svg";
 }
 
-QByteArray Render(const globe::TPaintInputs& view, const TOptions& options) {
-  if (!NamesSvg(options.Output.value())) return RenderPng(view, options.Width, options.Height);
+QByteArray Render(const globe::TPaintInputs& view, const std::string& path,
+                  const TOptions& options) {
+  if (!NamesSvg(path)) return RenderPng(view, options.Width, options.Height);
   return QByteArray::fromStdString(
       tools::SvgOfPaint(Record(view), view.Background, options.Width, options.Height));
 }
@@ -235,10 +236,11 @@ int main(int argc, char** argv) {
   }
   try {
     const globe::TPaintInputs view = ViewOf(options, background);
-    if (options.Trace) {
-      PrintTrace(view);
+    // Either an output file or the trace, as the arguments were checked.
+    if (options.Output) {
+      WriteFile(*options.Output, Render(view, *options.Output, options));
     } else {
-      WriteFile(options.Output.value(), Render(view, options));
+      PrintTrace(view);
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "globe-render: %s\n", error.what());
