@@ -18,16 +18,12 @@
 namespace ui {
 namespace {
 
-// The patterns of a filter entry, "Bitmaps (*.bmp)" giving *.bmp, and their
-// upper-case forms, so that PICTURE.BMP shows as picture.bmp does.
+// The patterns of a filter entry, "Bitmaps (*.bmp)" giving *.bmp. The file
+// list matches them in any case: PICTURE.BMP shows as picture.bmp does.
 QStringList PatternsOf(const QString& entry) {
   const qsizetype open = entry.lastIndexOf(u'(');
   const QString patterns = entry.mid(open + 1, entry.size() - open - 2);
-  QStringList result;
-  for (const QString& pattern : patterns.split(u';', Qt::SkipEmptyParts)) {
-    result << pattern << pattern.toUpper();
-  }
-  return result;
+  return patterns.split(u';', Qt::SkipEmptyParts);
 }
 
 // A typed name with a wildcard in it ("*.txt", "pic*.bmp", "sub/*") filters

@@ -104,6 +104,27 @@ QStringList Listed(QFileDialog* files) {
   return names;
 }
 
+TEST(TOpenPictureDialog, AFileTypeListsItsFilesWhateverTheCaseOfTheirNames) {
+  const QString folder = TempPath("cases");
+  QDir(folder).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const char* name : {"globe.bmp", "PICTURE.BMP", "Photo.Bmp", "notes.txt", "ICON.ICO"}) {
+    picture::testing::WriteFile((folder + "/" + name).toStdString(), {'B', 'M'});
+  }
+  TOpenPictureDialog dialog;
+  dialog.FileName = folder + "/globe.bmp";
+  dialog.FilterIndex = 2;
+  const QStringList bitmaps = {"PICTURE.BMP", "Photo.Bmp", "globe.bmp"};
+  QStringList listed;
+  WhenModalShows([&](QWidget* modal) {
+    auto* files = qobject_cast<QFileDialog*>(modal);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (listed = Listed(files)) == bitmaps; }, 2000))
+        << listed.join(' ').toStdString();
+    files->reject();
+  });
+  EXPECT_FALSE(dialog.Execute());
+}
+
 TEST(TOpenPictureDialog, ATypedWildcardPatternFiltersTheListAndTheDialogStaysOpen) {
   const QString folder = TempPath("patterns");
   QDir(folder).removeRecursively();
