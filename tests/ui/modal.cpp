@@ -5,14 +5,27 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <utility>
+
 namespace testsupport {
+namespace {
+
+void WhenFound(QWidget* (*find)(), std::function<void(QWidget*)> action) {
+  QTimer::singleShot(10, [find, action = std::move(action)] {
+    QWidget* found = find();
+    if (!found) return WhenFound(find, action);
+    action(found);
+  });
+}
+
+}  // namespace
 
 void WhenModalShows(std::function<void(QWidget*)> action) {
-  QTimer::singleShot(10, [action] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return WhenModalShows(action);
-    action(modal);
-  });
+  WhenFound(&QApplication::activeModalWidget, std::move(action));
+}
+
+void WhenPopupShows(std::function<void(QWidget*)> action) {
+  WhenFound(&QApplication::activePopupWidget, std::move(action));
 }
 
 }  // namespace testsupport

@@ -13,4 +13,7 @@ namespace testsupport {
 // window open and the test waiting.
 void WhenModalShows(std::function<void(QWidget*)> action);
 
+// The same for the application's popup, such as a context menu.
+void WhenPopupShows(std::function<void(QWidget*)> action);
+
 }  // namespace testsupport

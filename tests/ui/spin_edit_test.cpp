@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,6 +16,8 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "ui/modal.h"
 
 namespace ui {
 namespace {
@@ -329,6 +332,29 @@ TEST_F(SpinEditTest, FocusByTabSelectsAllAndByClickDoesNot) {
   before.setFocus();
   QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(2, edit->height() / 2));
   ASSERT_TRUE(edit->hasFocus());
+  EXPECT_EQ(edit->selectedText(), "");
+}
+
+TEST_F(SpinEditTest, ClosingTheContextMenuLeavesTheTextUnselected) {
+  QWidget window;
+  TSpinEdit field(&window);
+  field.SetText("123");
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  auto* edit = field.findChild<QLineEdit*>();
+  const QPoint inside(2, edit->height() / 2);
+  QTest::mouseClick(edit, Qt::LeftButton, {}, inside);
+  ASSERT_TRUE(edit->hasFocus());
+  bool menuShown = false;
+  testsupport::WhenPopupShows([&](QWidget* menu) {
+    menuShown = true;
+    menu->close();
+  });
+  QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, inside, edit->mapToGlobal(inside));
+  QApplication::sendEvent(edit, &menuAsked);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menuShown && edit->hasFocus(); }))
+      << "the menu shows, and the focus returns when it closes";
   EXPECT_EQ(edit->selectedText(), "");
 }
 
