@@ -47,9 +47,13 @@ TEST(TPicturePreview, AHelperThatMisbehavesLeavesNoPictureAndIsEnded) {
     const char* behaviour;
     bool endsBeforeTheDeadline;
   } cases[] = {
-      {"hang", false},   {"a child left hanging", false},
-      {"crash", true},   {"allocate", true},
-      {"garbage", true}, {"malformed", true},
+      {"hang", false},
+      {"a child left hanging", false},
+      {"crash", true},
+      {"allocate", true},
+      {"garbage", true},
+      {"malformed", true},
+      {"bytes after the answer", true},
   };
   TPicturePreview preview(nullptr, kSubstitute);
   for (const auto& c : cases) {

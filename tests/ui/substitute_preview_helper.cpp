@@ -58,6 +58,10 @@ int main(int argc, char**) {
   if (behaviour == "garbage") WriteWithoutEnd();
   if (behaviour == "malformed") std::printf("orbelin-preview 7 5 2 1\nshort");
   if (behaviour == "answer") AnswerAfter(0);
+  if (behaviour == "bytes after the answer") {
+    AnswerAfter(0);
+    std::printf("x");
+  }
   if (behaviour == "slow-answer") AnswerAfter(1);
   return 0;
 }
