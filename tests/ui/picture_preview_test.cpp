@@ -2,11 +2,13 @@
 #include "ui/picture_preview.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QProcess>
 #include <QTest>
 
 #include <string>
@@ -27,16 +29,20 @@ QString FileThatMakesTheHelper(const std::string& behaviour) {
       "preview-" + behaviour + ".bmp", std::vector<uint8_t>(behaviour.begin(), behaviour.end())));
 }
 
-// How many live processes read the file as their standard input: the
+// The live processes that read the file as their standard input: the
 // helpers given it, and any process they started.
-int ProcessesReading(const QString& file) {
+std::vector<pid_t> Readers(const QString& file) {
   const QString wanted = QFileInfo(file).canonicalFilePath();
-  int count = 0;
+  std::vector<pid_t> readers;
   for (const QString& pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
-    if (QFileInfo("/proc/" + pid + "/fd/0").canonicalFilePath() == wanted) ++count;
+    if (QFileInfo("/proc/" + pid + "/fd/0").canonicalFilePath() == wanted) {
+      readers.push_back(pid.toInt());
+    }
   }
-  return count;
+  return readers;
 }
+
+int ProcessesReading(const QString& file) { return static_cast<int>(Readers(file).size()); }
 
 // How long a helper may take to start or to be gone after its end, on a
 // machine busy with other tests.
@@ -73,6 +79,18 @@ TEST(TPicturePreview, AHelperThatMisbehavesLeavesNoPictureAndIsEnded) {
     EXPECT_FALSE(preview.CanOpen());
     EXPECT_TRUE(QTest::qWaitFor([&] { return ProcessesReading(file) == 0; }, kGraceMs));
   }
+}
+
+TEST(TPicturePreview, AHelperEndsWithTheProgramThatStartedIt) {
+  const QString file = FileThatMakesTheHelper("hang");
+  QProcess program;
+  program.start(PREVIEW_OWNER, {kSubstitute, file});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessesReading(file) == 1; }, kGraceMs))
+      << "the helper reads";
+  kill(static_cast<pid_t>(program.processId()), SIGKILL);
+  const bool ended = QTest::qWaitFor([&] { return ProcessesReading(file) == 0; }, kGraceMs);
+  for (const pid_t left : Readers(file)) kill(left, SIGKILL);
+  EXPECT_TRUE(ended);
 }
 
 TEST(TPicturePreview, ANewerSelectionEndsTheOlderHelperAndOnlyItsAnswerShows) {
