@@ -148,6 +148,17 @@ TEST(OrbelinPreview, ScalesALargerPictureDownByAveragingWithItsProportionsKept) 
   EXPECT_EQ(fitted->Picture.pixel(1, 0), 0xFF7F7F7F);
 }
 
+// Scaled to fit, a picture far wider than high keeps a row of pixels.
+TEST(OrbelinPreview, AVeryWideThinPictureKeepsAPixelOnEachSide) {
+  const std::vector<uint8_t> black(size_t{1000} * 3, 0);
+  const auto answer = Ask(
+      Write("wide.bmp", WriteBmp({.Width = 1000, .Height = 1, .PixelData = PaddedRows({black})})),
+      {100, 100});
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->Size, QSize(1000, 1));
+  EXPECT_EQ(answer->Picture.size(), QSize(100, 1));
+}
+
 // Qt SVG draws no clip paths, so a clipped drawing shows whole; the point is
 // that the picture shows at all.
 TEST(OrbelinPreview, DrawsAnEnhancedMetafileWithOrWithoutAClipRectangle) {
