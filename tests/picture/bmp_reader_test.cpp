@@ -2,6 +2,9 @@
 #include "picture/bmp_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -284,6 +287,28 @@ TEST(LoadFromFile, AMissingFileOrAFolderCannotBeOpened) {
       EXPECT_EQ(error.what(), "Cannot open file " + path);
     }
   }
+}
+
+// A FIFO has no end and, opened for reading, would wait for a writer. The
+// load runs in a child that an alarm ends, so that a wait fails the test.
+TEST(LoadFromFile, AFifoCannotBeOpenedAndNothingWaitsForAWriter) {
+  const std::string fifo = ::testing::TempDir() + "picture.bmp";
+  unlink(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(10);
+    try {
+      TBitmap().LoadFromFile(fifo);
+    } catch (const EFOpenError&) {
+      _exit(0);
+    }
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "refused at once with \"Cannot open file\"";
 }
 
 TEST(LoadFromFile, ReplacesThePictureWithTheFilesByItsContent) {
