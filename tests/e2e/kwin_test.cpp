@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,8 +9,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusUnixFileDescriptor>
-#include <QFile>
 #include <QImage>
 #include <QRect>
 
@@ -30,12 +27,13 @@
 
 #include "e2e/designed_window.h"
 #include "e2e/processes.h"
+#include "e2e/x_server.h"
 
-// Starts the real program in a headless KWin session (kwin_wayland
-// --virtual), natively on Wayland and through KWin's Xwayland, at output
-// scales 1 and 2, and watches it through KWin's own interfaces on the
-// session bus: scripting for its windows, the screenshot interface for its
-// pixels, and the fake-input protocol (or XTEST on Xwayland) for a key.
+// Starts the real program in a headless KWin session (kwin_wayland nested
+// on an Xvfb of its own), natively on Wayland and through KWin's Xwayland,
+// at output scales 1 and 2, and watches it: KWin's scripting on the session
+// bus for its windows, the Xvfb's screen for the output's pixels, and the
+// fake-input protocol (or XTEST on Xwayland) for keys and presses.
 namespace {
 
 namespace fs = std::filesystem;
@@ -61,6 +59,9 @@ constexpr int kKeyUp = 103;
 constexpr int kKeyDown = 108;
 constexpr int kButtonRight = 273;
 const char* const kSocket = "wl-orbelin";
+// The screen in layout pixels.
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
 
 struct TSession {
   const char* Name;
@@ -70,7 +71,6 @@ struct TSession {
 
 // What KWin knows of the program's window.
 struct TWindowInfo {
-  std::string Id;
   std::string ResourceClass;
   std::string DesktopFileName;
   QRect Frame;   // frame included
@@ -125,10 +125,16 @@ class KWinTest : public testing::TestWithParam<TSession> {
     Stop(FProgram);
     Stop(FKWin);
     Stop(FBus);
+    FHost.reset();
   }
 
-  // KWin refuses to start from a file with a capability inside a container;
-  // a plain copy of it starts.
+  // KWin shows its output in a window of an X server of the session's own,
+  // whose pixels are the output's: KWin 6 offers no screenshot interface when
+  // it composites without a GPU. Its command line sets no scale (KWin 6
+  // leaves it at 1 there), so the output is made as large as the screen in
+  // the output's own pixels and then given its scale. KWin refuses to start
+  // from a file with a capability inside a container; a plain copy of it
+  // starts.
   void StartKWin() {
     const fs::path kwin = FFolder / "kwin_wayland";
     fs::copy_file("/usr/bin/kwin_wayland", kwin, fs::copy_options::overwrite_existing);
@@ -137,8 +143,13 @@ class KWinTest : public testing::TestWithParam<TSession> {
     // KWin picks a free X display for its Xwayland and tells the programs
     // that it starts; the one started here writes it down.
     const fs::path display = FFolder / "display";
-    FKWin = Spawn({kwin.string(), "--virtual", "--width", "1280", "--height", "1024", "--scale",
-                   std::to_string(GetParam().Scale), "--socket", kSocket, "--xwayland",
+    const int scale = GetParam().Scale;
+    FHost = std::make_unique<e2e::TXServer>(std::to_string(kScreenWidth * scale) + "x" +
+                                            std::to_string(kScreenHeight * scale) + "x24");
+    ASSERT_FALSE(FHost->Name().empty()) << "Xvfb did not start";
+    FKWin = Spawn({kwin.string(), "--x11-display", FHost->Name(), "--width",
+                   std::to_string(kScreenWidth * scale), "--height",
+                   std::to_string(kScreenHeight * scale), "--socket", kSocket, "--xwayland",
                    "sh -c 'printf %s \"$DISPLAY\" > " + display.string() + "'"},
                   FFolder / "kwin.log");
     ASSERT_TRUE(WaitFor([&] { return fs::exists(FFolder / "runtime" / kSocket); }))
@@ -146,6 +157,14 @@ class KWinTest : public testing::TestWithParam<TSession> {
     setenv("WAYLAND_DISPLAY", kSocket, 1);
     ASSERT_TRUE(WaitFor([&] { return !LogOf("display").empty(); })) << "no Xwayland display";
     FXDisplay = LogOf("display");
+    if (scale != 1) SetOutputScale(scale);
+  }
+
+  // Sets the output's scale as the display settings do, and waits until
+  // KWin has applied it.
+  void SetOutputScale(int scale) {
+    ASSERT_EQ(WaitForExit(Spawn({WAYLAND_OUTPUT_SCALE, std::to_string(scale)}), 10s), 0);
+    FOutputScale = scale;
   }
 
   void StartProgram() {
@@ -201,64 +220,57 @@ class KWinTest : public testing::TestWithParam<TSession> {
     const std::string marker = "orbelin-" + std::to_string(FScripts + 1);
     const std::vector<std::string> lines = RunOnWindow(
         "const f = window.frameGeometry; const c = window.bufferGeometry; print(\"" + marker +
-        "\", window.internalId, window.resourceClass, \"[\" + window.desktopFileName + \"]\", "
+        "\", window.resourceClass, \"[\" + window.desktopFileName + \"]\", "
         "f.x, f.y, f.width, f.height, c.x, c.y, c.width, c.height);");
     if (lines.empty()) return std::nullopt;
     std::istringstream fields(lines.front());
     TWindowInfo info;
     int x = 0, y = 0, width = 0, height = 0;
-    fields >> info.Id >> info.ResourceClass >> info.DesktopFileName >> x >> y >> width >> height;
+    fields >> info.ResourceClass >> info.DesktopFileName >> x >> y >> width >> height;
     info.Frame = QRect(x, y, width, height);
     fields >> x >> y >> width >> height;
-    info.Client = QRect(x, y, width, height);
+    info.Client = GetParam().Native ? QRect(x, y, width, height) : XClientArea();
     return info;
   }
 
-  // The window's client area in the output's own pixels.
-  QImage Capture(const std::string& id) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return {};
-    QDBusMessage reply;
-    {
-      // The message keeps a copy of the pipe's end until it goes, and the
-      // pipe ends only when KWin's copy and every other one are closed.
-      QDBusMessage message = QDBusMessage::createMethodCall(
-          "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", "CaptureWindow");
-      message.setArguments({QString::fromStdString(id), QVariantMap{{"native-resolution", true}},
-                            QVariant::fromValue(QDBusUnixFileDescriptor(pipeEnds[1]))});
-      close(pipeEnds[1]);
-      reply = FConnection->call(message);
-    }
-    QByteArray data;
-    char buffer[1 << 16];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) data.append(buffer, n);
-    close(pipeEnds[0]);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().empty()) return {};
-    const QVariantMap results = qdbus_cast<QVariantMap>(reply.arguments().front());
-    const int width = results["width"].toInt();
-    const int height = results["height"].toInt();
-    const int stride = results["stride"].toInt();
-    const auto format = static_cast<QImage::Format>(results["format"].toInt());
-    if (data.size() < static_cast<qsizetype>(stride) * height) return {};
-    return QImage(reinterpret_cast<const uchar*>(data.constData()), width, height, stride, format)
-        .convertToFormat(QImage::Format_RGB32);
+  // Where an X11 window's client area lies, as the X server says: KWin's
+  // buffer of it holds its frame too.
+  static QRect XClientArea() {
+    std::istringstream fields(
+        e2e::FirstLine("xdotool search --onlyvisible --name '^Orbelin$' getwindowgeometry --shell "
+                       "| sed -n '2,5s/.*=//p' | tr '\\n' ' '"));
+    int x = 0, y = 0, width = 0, height = 0;
+    fields >> x >> y >> width >> height;
+    return QRect(x, y, width, height);
+  }
+
+  // The window's client area in the output's own pixels, read off the X
+  // server on which KWin shows its output.
+  QImage Capture(const TWindowInfo& window) {
+    const QRect pixels(window.Client.topLeft() * FOutputScale, window.Client.size() * FOutputScale);
+    const std::vector<uint32_t> shown =
+        FHost->Pixels(pixels.x(), pixels.y(), pixels.width(), pixels.height());
+    if (shown.empty()) return {};
+    return QImage(reinterpret_cast<const uchar*>(shown.data()), pixels.width(), pixels.height(),
+                  QImage::Format_RGB32)
+        .copy();
   }
 
   // The drawing area as the output shows it, in the output's pixels; null
   // when there is no picture of the window.
-  QImage Area(const std::string& id) {
-    const QImage window = Capture(id);
-    if (window.isNull()) return {};
-    const int top = kPanelHeight * GetParam().Scale;
-    return window.copy(0, top, window.width(), window.height() - top);
+  QImage Area(const TWindowInfo& window) {
+    const QImage client = Capture(window);
+    if (client.isNull()) return {};
+    const int top = kPanelHeight * FOutputScale;
+    return client.copy(0, top, client.width(), client.height() - top);
   }
 
   // Waits until the drawing area shows the view, centred in the area or on a
   // pixel of it.
-  bool Shows(const std::string& id, int32_t alfa, int32_t radius,
+  bool Shows(const TWindowInfo& window, int32_t alfa, int32_t radius,
              std::optional<QPoint> center = std::nullopt) {
     return WaitFor([&] {
-      const QImage area = Area(id);
+      const QImage area = Area(window);
       return !area.isNull() && IsView(area, alfa, radius, center);
     });
   }
@@ -271,10 +283,10 @@ class KWinTest : public testing::TestWithParam<TSession> {
 
   // The first picture of the drawing area that differs from the one before:
   // a repaint shows all of its result at once.
-  QImage NextArea(const std::string& id, const QImage& before) {
+  QImage NextArea(const TWindowInfo& window, const QImage& before) {
     QImage area;
     WaitFor([&] {
-      area = Area(id);
+      area = Area(window);
       return !area.isNull() && area != before;
     });
     return area;
@@ -300,6 +312,8 @@ class KWinTest : public testing::TestWithParam<TSession> {
   }
 
   fs::path FFolder;
+  std::unique_ptr<e2e::TXServer> FHost;  // where KWin shows its output
+  int FOutputScale = 1;
   std::string FXDisplay;
   pid_t FBus = -1;
   pid_t FKWin = -1;
@@ -343,9 +357,9 @@ TEST_P(KWinTest, ShowsTheGlobeInScreenPixelsTakesAKeyAndClosesWithExitCodeZero) 
   const int32_t radius = StartRadius(session.Scale);
   const bool onePixelEach = session.Native || session.Scale == 1;
   if (onePixelEach) {
-    ASSERT_TRUE(Shows(window->Id, 0, radius)) << "the start view, one picture pixel a screen pixel";
+    ASSERT_TRUE(Shows(*window, 0, radius)) << "the start view, one picture pixel a screen pixel";
   } else {
-    ASSERT_TRUE(WaitFor([&] { return !Capture(window->Id).isNull(); }));
+    ASSERT_TRUE(WaitFor([&] { return !Capture(*window).isNull(); }));
   }
   const double firstFrame =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - FStarted)
@@ -354,7 +368,7 @@ TEST_P(KWinTest, ShowsTheGlobeInScreenPixelsTakesAKeyAndClosesWithExitCodeZero) 
               firstFrame);
   if (onePixelEach) {
     Key();
-    EXPECT_TRUE(Shows(window->Id, 1, radius)) << "Alfa stepped up";
+    EXPECT_TRUE(Shows(*window, 1, radius)) << "Alfa stepped up";
   }
 
   RunOnWindow("window.closeWindow();");
@@ -385,7 +399,7 @@ class KWinNativeTest : public KWinTest {
     StartProgram();
     std::optional<TWindowInfo> window;
     if (!WaitFor([&] { return (window = Window()).has_value(); }, 20s)) return std::nullopt;
-    if (!Shows(window->Id, 0, StartRadius(GetParam().Scale))) return std::nullopt;
+    if (!Shows(*window, 0, StartRadius(GetParam().Scale))) return std::nullopt;
     return window;
   }
 
@@ -402,10 +416,10 @@ TEST_P(KWinNativeTest, APressAndARadiusStepShowInScreenPixels) {
   ASSERT_TRUE(window.has_value()) << "the start view";
 
   // From "Alfa:" past "Béta:" and the button to "R :".
-  const QImage start = Area(window->Id);
+  const QImage start = Area(*window);
   Input({"key", std::to_string(kKeyTab), std::to_string(kKeyTab), std::to_string(kKeyTab),
          std::to_string(kKeyDown)});
-  const QImage stepped = NextArea(window->Id, start);
+  const QImage stepped = NextArea(*window, start);
   EXPECT_TRUE(IsView(stepped, 0, radius - 1)) << "R stepped down, nothing of the old globe left";
 
   const QPoint pointer(100, 80);  // in the drawing area, in layout pixels
@@ -413,7 +427,7 @@ TEST_P(KWinNativeTest, APressAndARadiusStepShowInScreenPixels) {
   Input({"click", std::to_string(window->Client.x() + pointer.x()),
          std::to_string(window->Client.y() + kPanelHeight + pointer.y()),
          std::to_string(kButtonRight)});
-  EXPECT_TRUE(IsView(NextArea(window->Id, stepped), 0, radius - 1, pointer * scale))
+  EXPECT_TRUE(IsView(NextArea(*window, stepped), 0, radius - 1, pointer * scale))
       << "centred on the pixel under the pointer";
 }
 
@@ -451,13 +465,14 @@ TEST_P(KWinScaleChangeTest, AChangeOfTheOutputsScaleLaysTheViewOutAgain) {
   const int32_t radius = StartRadius(GetParam().Scale);
   const std::optional<TWindowInfo> window = StartShowingTheStartView();
   ASSERT_TRUE(window.has_value()) << "the start view at scale 2";
-  ASSERT_EQ(WaitForExit(Spawn({WAYLAND_OUTPUT_SCALE, "1"}), 10s), 0);
+  SetOutputScale(1);
   Input({"key", std::to_string(kKeyUp)});
   // Frames from the middle of the change, or from before the key, show the
   // view laid out at the old scale: each is waited past.
   double share = 0;
   EXPECT_TRUE(WaitFor([&] {
-    const QImage shown = Capture(window->Id);
+    const std::optional<TWindowInfo> now = Window();
+    const QImage shown = now ? Capture(*now) : QImage();
     if (shown.size() != QSize(kOuterWidth, kOuterHeight)) return false;
     const QImage area = shown.copy(0, kPanelHeight, shown.width(), shown.height() - kPanelHeight);
     const QPoint middle(area.width() / 2, area.height() / 2);

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 namespace e2e {
 
 using namespace std::chrono_literals;
@@ -30,6 +32,17 @@ pid_t Spawn(const std::vector<std::string>& command, const std::filesystem::path
     _exit(127);
   }
   return child;
+}
+
+std::string FirstLine(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  char line[256] = {};
+  if (!fgets(line, sizeof line, pipe)) line[0] = '\0';
+  pclose(pipe);
+  std::string text(line);
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
 }
 
 int WaitForExit(pid_t child, std::chrono::milliseconds limit) {

@@ -16,6 +16,9 @@ namespace e2e {
 // or, without one, going where the test's own goes.
 pid_t Spawn(const std::vector<std::string>& command, const std::filesystem::path& output = {});
 
+// The first line that a shell command prints, without its newline.
+std::string FirstLine(const std::string& command);
+
 // The exit code of a process, or -1 when it has not ended within the time.
 int WaitForExit(pid_t child, std::chrono::milliseconds limit);
 

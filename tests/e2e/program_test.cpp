@@ -13,6 +13,7 @@
 
 #include "e2e/designed_window.h"
 #include "e2e/processes.h"
+#include "e2e/x_server.h"
 
 // Xlib's macros (None, Bool, Status) come last, after every other header.
 #include <X11/Xatom.h>
@@ -25,6 +26,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using e2e::FirstLine;
 using e2e::Spawn;
 using e2e::WaitForExit;
 
@@ -64,35 +66,15 @@ struct TDesktop {
   int DotsPerInch;
 };
 
-// The first line that a shell command prints.
-std::string FirstLine(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  char line[256] = {};
-  if (!fgets(line, sizeof line, pipe)) line[0] = '\0';
-  pclose(pipe);
-  std::string text(line);
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
-
 class ProgramTest : public testing::TestWithParam<TDesktop> {
  protected:
   void SetUp() override {
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    FServer = Spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
-                     "1280x1024x24", "-nolisten", "tcp"});
-    close(pipeEnds[1]);
-    char number[16] = {};
-    ASSERT_GT(read(pipeEnds[0], number, sizeof number - 1), 0) << "Xvfb did not start";
-    close(pipeEnds[0]);
-    FDisplayName = ":" + std::to_string(std::atoi(number));
-    setenv("DISPLAY", FDisplayName.c_str(), 1);
-    FDisplay = XOpenDisplay(FDisplayName.c_str());
+    ASSERT_FALSE(FServer.Name().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", FServer.Name().c_str(), 1);
+    // Failing requests, such as reading a window that is not viewable, fail
+    // alone (the server's helper set Xlib's handler so).
+    FDisplay = XOpenDisplay(FServer.Name().c_str());
     ASSERT_NE(FDisplay, nullptr);
-    // A request that fails, such as reading a window that is not viewable,
-    // fails alone: Xlib's own handler would end the test without its cleanup.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     SetDotsPerInch(GetParam().DotsPerInch);
     if (GetParam().WindowManager != TWindowManager::Absent) StartWindowManager();
     FProgram = Spawn({ORBELIN});
@@ -106,8 +88,6 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
     if (FWindowManager > 0) kill(FWindowManager, SIGTERM);
     if (FWindowManager > 0) waitpid(FWindowManager, nullptr, 0);
     if (FDisplay) XCloseDisplay(FDisplay);
-    if (FServer > 0) kill(FServer, SIGTERM);
-    waitpid(FServer, nullptr, 0);
   }
 
   // As the desktop's settings do: the screen's dots per inch for fonts. The
@@ -322,11 +302,10 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
     XFlush(FDisplay);
   }
 
-  pid_t FServer = -1;
+  const e2e::TXServer FServer{"1280x1024x24"};
   pid_t FWindowManager = -1;
   pid_t FProgram = -1;
   TScaledLayout FLayout = LayoutFor(13);
-  std::string FDisplayName;
   Display* FDisplay = nullptr;
   Window FWindow = 0;
 };
