@@ -96,6 +96,9 @@ TEST(RasterLine, LeavesOutTheEndPixel) {
                      {"downwards", 2, 0, 2, 3, "..#...\n..#...\n..#...\n......\n"},
                      {"diagonal", 0, 0, 4, 4, "#.....\n.#....\n..#...\n...#..\n"},
                      {"shallow", 0, 0, 6, 2, "##....\n..###.\n.....#\n......\n"},
+                     {"steps on half pixels, rounded away from the start", 0, 0, 4, 2,
+                      "#.....\n.##...\n...#..\n......\n"},
+                     {"the same leftwards", 4, 2, 0, 0, ".#....\n..##..\n....#.\n......\n"},
                      {"steep upwards", 1, 3, 2, 0, "......\n..#...\n.#....\n.#....\n"},
                      {"zero length", 3, 2, 3, 2, "......\n......\n......\n......\n"},
                  });
