@@ -220,27 +220,6 @@ bool IsGlyphIndexText(const QByteArray& contents, qsizetype at, int32_t type, ui
   return size < options + 4 || (Int32At(contents, at + options) & kGlyphIndex) != 0;
 }
 
-// libemf2svg reads beyond its buffer on text given as glyph indexes, on a
-// record whose size is not a multiple of four or runs past the file, and on
-// a file whose last record is not its end: such a file is not handed to it.
-bool HasOnlyRecordsTheLibraryCanTake(const QByteArray& contents) {
-  constexpr int32_t kEndOfFile = 14;
-  constexpr qsizetype kRecordHeaderBytes = 8;
-  qsizetype at = 0;
-  int32_t type = 0;
-  while (at < contents.size()) {
-    if (contents.size() - at < kRecordHeaderBytes) return false;
-    type = Int32At(contents, at);
-    const auto size = static_cast<uint32_t>(Int32At(contents, at + 4));
-    if (size < kRecordHeaderBytes || size % 4 != 0 || size > contents.size() - at ||
-        IsGlyphIndexText(contents, at, type, size)) {
-      return false;
-    }
-    at += size;
-  }
-  return type == kEndOfFile;
-}
-
 QByteArray EnhancedMetafileAsSvg(QByteArray& contents) {
   generatorOptions options{};
   options.svgDelimiter = true;
@@ -258,7 +237,7 @@ TPreview ReadEnhancedMetafile(QByteArray contents, QSize bound) {
   if (!header || header->DevicePixels.isEmpty() || header->DeviceMillimetres.isEmpty()) return {};
   // Measured as the system measures a metafile: its frame at 96 pixels per inch.
   const auto size = PixelSize(header->Frame, kHundredthsOfMillimetrePerInch);
-  if (!size || !HasOnlyRecordsTheLibraryCanTake(contents)) return {};
+  if (!size || !LibraryCanTakeEnhancedMetafile(contents)) return {};
   QSvgRenderer renderer(EnhancedMetafileAsSvg(contents));
   if (!renderer.isValid()) return {};
   renderer.setViewBox(FrameInDrawing(*header));
@@ -361,6 +340,24 @@ TPreview ReadMetafile(QByteArray contents, QSize bound) {
 }
 
 }  // namespace
+
+bool LibraryCanTakeEnhancedMetafile(const QByteArray& contents) {
+  constexpr int32_t kEndOfFile = 14;
+  constexpr qsizetype kRecordHeaderBytes = 8;
+  qsizetype at = 0;
+  int32_t type = 0;
+  while (at < contents.size()) {
+    if (contents.size() - at < kRecordHeaderBytes) return false;
+    type = Int32At(contents, at);
+    const auto size = static_cast<uint32_t>(Int32At(contents, at + 4));
+    if (size < kRecordHeaderBytes || size % 4 != 0 || size > contents.size() - at ||
+        IsGlyphIndexText(contents, at, type, size)) {
+      return false;
+    }
+    at += size;
+  }
+  return type == kEndOfFile;
+}
 
 QSize FitWithin(QSize size, QSize bound) {
   if (size.width() <= bound.width() && size.height() <= bound.height()) return size;

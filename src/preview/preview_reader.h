@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -19,6 +20,13 @@ struct TPreview {
 // The picture's size scaled down, proportions kept, to fit within bound;
 // unchanged when it fits. Neither side becomes smaller than 1.
 QSize FitWithin(QSize size, QSize bound);
+
+// Whether libemf2svg may be given the enhanced metafile: it reads beyond its
+// buffer on text given as glyph indexes (in EMR_EXTTEXTOUTA, EMR_EXTTEXTOUTW
+// and EMR_SMALLTEXTOUT records, or one too short to say), on a record whose
+// size is not a multiple of four or runs past the file, and on a file whose
+// last record is not its end.
+bool LibraryCanTakeEnhancedMetafile(const QByteArray& contents);
 
 // Reads the regular file open on fd as its extension says, case ignored:
 // bitmaps ("bmp") with the program's own reader, icons ("ico") with Qt's,

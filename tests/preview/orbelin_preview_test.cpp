@@ -201,6 +201,8 @@ TEST(OrbelinPreview, AnEnhancedMetafileThatItsLibraryWouldReadBeyondGivesNoPictu
     TEmfFields fields;
   } cases[] = {
       {"text given as glyph indexes", {.Text = u"Orbelin", .GlyphIndexes = true}},
+      {"small text given as glyph indexes",
+       {.Text = u"Orbelin", .GlyphIndexes = true, .SmallTextOut = true}},
       {"no end-of-file record last", {.Ends = false}},
       {"a record that states and has 26 bytes, no multiple of four",
        {.RectangleRecordExtraWords = 1}},

@@ -47,25 +47,48 @@ constexpr uint32_t kEmfEndBytes = 20;
 // offset of the character widths.
 constexpr uint32_t kEmfTextFixedBytes = 76;
 
-uint32_t TextRecordBytes(const std::u16string& text) {
-  if (text.empty()) return 0;
-  const auto characters = static_cast<uint32_t>(text.size());
-  return kEmfTextFixedBytes + (2 * characters + 3) / 4 * 4 + 4 * characters;
+// An EMR_SMALLTEXTOUT record's fixed part, without a rectangle: type, size,
+// the reference point, count, options, graphics mode and two scales.
+constexpr uint32_t kEmfSmallTextFixedBytes = 36;
+constexpr uint32_t kGlyphIndexOption = 0x10;
+
+uint32_t TextBytes(const std::u16string& text) {
+  return (2 * static_cast<uint32_t>(text.size()) + 3) / 4 * 4;
+}
+
+uint32_t TextRecordBytes(const TEmfFields& fields) {
+  if (fields.Text.empty()) return 0;
+  if (fields.SmallTextOut) return kEmfSmallTextFixedBytes + TextBytes(fields.Text);
+  return kEmfTextFixedBytes + TextBytes(fields.Text) +
+         4 * static_cast<uint32_t>(fields.Text.size());
+}
+
+void AddCharacters(TLittleEndian& emf, const std::u16string& text) {
+  for (const char16_t character : text) emf.Word(character);
+  if (text.size() % 2 != 0) emf.Word(0);
+}
+
+// An EMR_SMALLTEXTOUT record: the text at (10, 10), with no rectangle.
+void AddSmallText(TLittleEndian& emf, const TEmfFields& fields) {
+  constexpr uint32_t kNoRectangleOption = 0x100;
+  const uint32_t options = kNoRectangleOption | (fields.GlyphIndexes ? kGlyphIndexOption : 0);
+  emf.DoubleWord(108).DoubleWord(TextRecordBytes(fields));
+  emf.DoubleWord(10).DoubleWord(10).DoubleWord(static_cast<uint32_t>(fields.Text.size()));
+  emf.DoubleWord(options).DoubleWord(1).DoubleWord(0).DoubleWord(0);  // compatible, no scales
+  AddCharacters(emf, fields.Text);
 }
 
 // An EMR_EXTTEXTOUTW record: the text at (10, 10), each character 8 units
 // wide.
-void AddText(TLittleEndian& emf, const std::u16string& text, bool glyphIndexes) {
-  constexpr uint32_t kGlyphIndexOption = 0x10;
+void AddText(TLittleEndian& emf, const TEmfFields& fields) {
+  const std::u16string& text = fields.Text;
   const auto characters = static_cast<uint32_t>(text.size());
-  const uint32_t stringBytes = (2 * characters + 3) / 4 * 4;
-  emf.DoubleWord(84).DoubleWord(TextRecordBytes(text)).Rect({0, 0, -1, -1});
+  emf.DoubleWord(84).DoubleWord(TextRecordBytes(fields)).Rect({0, 0, -1, -1});
   emf.DoubleWord(1).DoubleWord(0).DoubleWord(0);  // compatible mode, no scales
   emf.DoubleWord(10).DoubleWord(10).DoubleWord(characters).DoubleWord(kEmfTextFixedBytes);
-  emf.DoubleWord(glyphIndexes ? kGlyphIndexOption : 0).Rect({0, 0, -1, -1});
-  emf.DoubleWord(kEmfTextFixedBytes + stringBytes);
-  for (const char16_t character : text) emf.Word(character);
-  if (characters % 2 != 0) emf.Word(0);
+  emf.DoubleWord(fields.GlyphIndexes ? kGlyphIndexOption : 0).Rect({0, 0, -1, -1});
+  emf.DoubleWord(kEmfTextFixedBytes + TextBytes(text));
+  AddCharacters(emf, text);
   for (uint32_t i = 0; i < characters; ++i) emf.DoubleWord(8);
 }
 
@@ -75,7 +98,7 @@ std::vector<uint8_t> WriteEmf(const TEmfFields& fields) {
   const uint32_t records =
       2 + (fields.Clipped ? 1 : 0) + (fields.Text.empty() ? 0 : 1) + (fields.Ends ? 1 : 0);
   const uint32_t bytes = kEmfHeaderBytes + kEmfRectRecordBytes * (fields.Clipped ? 2 : 1) +
-                         TextRecordBytes(fields.Text) + (fields.Ends ? kEmfEndBytes : 0);
+                         TextRecordBytes(fields) + (fields.Ends ? kEmfEndBytes : 0);
   TLittleEndian emf;
   emf.DoubleWord(1).DoubleWord(kEmfHeaderBytes);  // the header record, its size
   emf.Rect(fields.Bounds).Rect(fields.Frame);
@@ -90,7 +113,8 @@ std::vector<uint8_t> WriteEmf(const TEmfFields& fields) {
       .DoubleWord(fields.RectangleRecordSize + 2 * fields.RectangleRecordExtraWords)
       .Rect(fields.Rectangle);
   for (uint32_t i = 0; i < fields.RectangleRecordExtraWords; ++i) emf.Word(0);
-  if (!fields.Text.empty()) AddText(emf, fields.Text, fields.GlyphIndexes);
+  if (!fields.Text.empty() && fields.SmallTextOut) AddSmallText(emf, fields);
+  if (!fields.Text.empty() && !fields.SmallTextOut) AddText(emf, fields);
   if (fields.Ends) {
     emf.DoubleWord(14)
         .DoubleWord(kEmfEndBytes)

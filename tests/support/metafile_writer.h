@@ -29,9 +29,11 @@ struct TEmfFields {
   // 16-bit words of zeros after the rectangle, counted in its stated size.
   uint32_t RectangleRecordExtraWords = 0;
   // When not empty, a line of text drawn at (10, 10) after the rectangle,
-  // given as characters or, when set, as glyph indexes.
+  // given as characters or, when set, as glyph indexes; in an
+  // EMR_EXTTEXTOUTW record or, when set, an EMR_SMALLTEXTOUT one.
   std::u16string Text;
   bool GlyphIndexes = false;
+  bool SmallTextOut = false;
   // Whether the end-of-file record closes it.
   bool Ends = true;
 };
