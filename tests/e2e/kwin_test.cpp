@@ -11,7 +11,9 @@
 #include <QDBusMessage>
 #include <QImage>
 #include <QRect>
+#include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -73,8 +75,11 @@ struct TSession {
 struct TWindowInfo {
   std::string ResourceClass;
   std::string DesktopFileName;
-  QRect Frame;   // frame included
-  QRect Client;  // what the program draws
+  // In the program's own pixels: the compositor's logical pixels natively,
+  // the X server's through Xwayland.
+  QRect Frame;           // frame included
+  QRect Client;          // what the program draws
+  int OutputPixels = 1;  // output pixels a program pixel
 };
 
 // What the painter draws on black for a view of a drawing area.
@@ -225,16 +230,28 @@ class KWinTest : public testing::TestWithParam<TSession> {
     if (lines.empty()) return std::nullopt;
     std::istringstream fields(lines.front());
     TWindowInfo info;
-    int x = 0, y = 0, width = 0, height = 0;
+    double x = 0, y = 0, width = 0, height = 0;
     fields >> info.ResourceClass >> info.DesktopFileName >> x >> y >> width >> height;
-    info.Frame = QRect(x, y, width, height);
+    const QRectF frame(x, y, width, height);
     fields >> x >> y >> width >> height;
-    info.Client = GetParam().Native ? QRect(x, y, width, height) : XClientArea();
+    const QRectF buffer(x, y, width, height);
+    if (GetParam().Native) {
+      info.Frame = frame.toRect();
+      info.Client = buffer.toRect();
+      info.OutputPixels = FOutputScale;
+      return info;
+    }
+    // KWin 5 lays X11 windows out in its logical pixels and enlarges them,
+    // its buffer holding the frame; KWin 6 lets them scale themselves, one X
+    // pixel an output pixel, its buffer holding the client alone.
+    info.Client = XClientArea();
+    const int xPixels = std::max(1, qRound(info.Client.width() / buffer.width()));
+    info.Frame = QRectF(frame.topLeft() * xPixels, frame.size() * xPixels).toRect();
+    info.OutputPixels = FOutputScale / xPixels;
     return info;
   }
 
-  // Where an X11 window's client area lies, as the X server says: KWin's
-  // buffer of it holds its frame too.
+  // Where an X11 window's client area lies, as the X server says.
   static QRect XClientArea() {
     std::istringstream fields(
         e2e::FirstLine("xdotool search --onlyvisible --name '^Orbelin$' getwindowgeometry --shell "
@@ -247,7 +264,8 @@ class KWinTest : public testing::TestWithParam<TSession> {
   // The window's client area in the output's own pixels, read off the X
   // server on which KWin shows its output.
   QImage Capture(const TWindowInfo& window) {
-    const QRect pixels(window.Client.topLeft() * FOutputScale, window.Client.size() * FOutputScale);
+    const int scale = window.OutputPixels;
+    const QRect pixels(window.Client.topLeft() * scale, window.Client.size() * scale);
     const std::vector<uint32_t> shown =
         FHost->Pixels(pixels.x(), pixels.y(), pixels.width(), pixels.height());
     if (shown.empty()) return {};
@@ -261,7 +279,7 @@ class KWinTest : public testing::TestWithParam<TSession> {
   QImage Area(const TWindowInfo& window) {
     const QImage client = Capture(window);
     if (client.isNull()) return {};
-    const int top = kPanelHeight * FOutputScale;
+    const int top = kPanelHeight * window.OutputPixels;
     return client.copy(0, top, client.width(), client.height() - top);
   }
 
@@ -332,7 +350,9 @@ TEST_P(KWinTest, ShowsTheGlobeInScreenPixelsTakesAKeyAndClosesWithExitCodeZero) 
   if (session.Native) {
     EXPECT_EQ(window->DesktopFileName, "[org.orbelin.Orbelin]") << "the app id";
   } else {
-    EXPECT_EQ(window->ResourceClass, "orbelin") << "the window class, as KWin writes it";
+    // KWin 5 writes it in lower case.
+    EXPECT_EQ(QString::fromStdString(window->ResourceClass).toLower(), "orbelin")
+        << "the window class";
   }
   if (session.Native) {
     // KWin draws the frame and never tells its size to the program.
