@@ -13,6 +13,7 @@
 #include <sys/prctl.h>
 #include <sys/shm.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -544,6 +545,41 @@ TEST(FirstConfinementStep, RefusesWritingFilesAndEveryCallTheBuildDoesNotKnow) {
   EXPECT_FALSE(step.OpenedForWritingThroughOpenat2);
   EXPECT_TRUE(step.ReadAFile);
   EXPECT_EQ(fs::status(victim).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Landlock offered, but a readable path that its rules cannot name (behind a
+// folder the user may not search): the wall is missing, and the helper must
+// decode nothing.
+TEST(LandlockWall, ThatCannotBeRaisedIsReportedMissing) {
+  if (OfferedLandlockAbi() == 0) GTEST_SKIP() << "this system does not offer Landlock";
+  const TUsersFolder folder;
+  const fs::path locked = folder.Path() / "locked";
+  const std::string inside = (locked / "inside").string();
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    BecomeAnOrdinaryUser(folder.Path());
+    if (mkdir(locked.c_str(), 0700) != 0 || mkdir(inside.c_str(), 0700) != 0 ||
+        chmod(locked.c_str(), 0) != 0) {
+      _exit(1);
+    }
+    const std::array readable = {"/usr", inside.c_str()};
+    confine::TConfinement confinement = confine::BeginConfinement(
+        readable, {.Filters = false, .Landlock = true, .Namespaces = false});
+    confine::CompleteConfinement(confinement, readable);
+    Send(ends[1], &confinement, sizeof confinement);
+    _exit(0);
+  }
+  close(ends[1]);
+  confine::TConfinement raised;
+  const bool reported = ReadWhole(ends[0], raised);
+  close(ends[0]);
+  waitpid(child, nullptr, 0);
+  chmod(locked.c_str(), 0700);
+  ASSERT_TRUE(reported);
+  EXPECT_TRUE(raised.WallMissing);
+  EXPECT_EQ(raised.LandlockAbi, 0);
 }
 
 }  // namespace
