@@ -36,14 +36,16 @@ struct TAnswer {
   QImage Picture;
 };
 
-// Asks the real helper for the file's picture and waits for its answer.
-std::optional<TAnswer> Ask(const QString& path, QSize bound = {800, 600}) {
+// Asks the real helper, or one that stands in for it, for the file's
+// picture and waits for its answer.
+std::optional<TAnswer> Ask(const QString& path, QSize bound = {800, 600},
+                           const QString& helperProgram = kHelper) {
   std::optional<TAnswer> answer;
   QObject owner;
   const auto take = [&answer](QSize size, const QImage& picture) {
     answer = TAnswer{size, picture};
   };
-  ui::TPreviewHelper helper(&owner, kHelper, path, bound, take);
+  ui::TPreviewHelper helper(&owner, helperProgram, path, bound, take);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !helper.Running(); },
                               ui::TPreviewHelper::kDeadlineMs + kGraceMs));
   return answer;
@@ -146,6 +148,16 @@ TEST(OrbelinPreview, ScalesALargerPictureDownByAveragingWithItsProportionsKept) 
   ASSERT_EQ(fitted->Picture.size(), QSize(2, 1));
   EXPECT_EQ(fitted->Picture.pixel(0, 0), 0xFFFF0000);
   EXPECT_EQ(fitted->Picture.pixel(1, 0), 0xFF7F7F7F);
+}
+
+// A wall that the system offers but that cannot be raised stops the helper
+// before it reads the file; one that the system lacks is left out.
+TEST(OrbelinPreview, AnswersWithoutAWallTheSystemLacksAndNotWithoutOneItOffers) {
+  const QString picture = Write("picture.bmp", RedGreen());
+  EXPECT_TRUE(Ask(picture)) << "every wall";
+  EXPECT_TRUE(Ask(picture, {800, 600}, HELPER_WITHOUT_LANDLOCK)) << "a kernel without Landlock";
+  EXPECT_FALSE(Ask(picture, {800, 600}, HELPER_WITHOUT_PIVOT_ROOT))
+      << "namespaces made but their root not set up";
 }
 
 // Scaled to fit, a picture far wider than high keeps a row of pixels.
