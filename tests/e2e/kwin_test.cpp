@@ -492,9 +492,11 @@ TEST_P(KWinScaleChangeTest, AChangeOfTheOutputsScaleLaysTheViewOutAgain) {
   double share = 0;
   EXPECT_TRUE(WaitFor([&] {
     const std::optional<TWindowInfo> now = Window();
-    const QImage shown = now ? Capture(*now) : QImage();
-    if (shown.size() != QSize(kOuterWidth, kOuterHeight)) return false;
-    const QImage area = shown.copy(0, kPanelHeight, shown.width(), shown.height() - kPanelHeight);
+    if (!now || now->Client.size() * now->OutputPixels != QSize(kOuterWidth, kOuterHeight)) {
+      return false;
+    }
+    const QImage area = Area(*now);
+    if (area.isNull()) return false;
     const QPoint middle(area.width() / 2, area.height() / 2);
     share = ShareShown(area, Expected(area.width(), area.height(), middle, 1, radius));
     return share > 0.9;
