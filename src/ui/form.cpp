@@ -45,6 +45,7 @@ void TForm::SetColor(const QColor& color) {
 }
 
 void TForm::DoCreate() {
+  FCreatedRatio = devicePixelRatio();
   if (OnCreate) OnCreate(this);
 }
 
@@ -80,7 +81,32 @@ void TForm::setVisible(bool visible) {
   if (visible) {
     FitOuterSizeToMappedFrame();
     FitOuterSizeToOwnFrame();
+    WatchFirstExpose();
   }
+}
+
+void TForm::WatchFirstExpose() {
+  if (FFirstExposeWatched) return;
+  FFirstExposeWatched = true;
+  windowHandle()->installEventFilter(this);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle() && !FShownOnce &&
+      windowHandle()->isExposed()) {
+    FShownOnce = true;
+    CreateForShownPixels();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// A Wayland compositor tells a window its device pixel ratio (125 %, say)
+// only once it shows it; until then Qt takes the screen's (200 %). A form
+// created at another ratio than the one its window first shows at is
+// created again, for the pixels that it shows, before anything of it is
+// painted: nothing of the first creation has been seen or used by then.
+void TForm::CreateForShownPixels() {
+  if (devicePixelRatio() != FCreatedRatio) DoCreate();
 }
 
 // The window manager adds its frame around the client area; the client area

@@ -24,7 +24,7 @@ class TForm : public QWidget {
   TCloseEvent OnClose;
   TMouseWheelEvent OnMouseWheel;
 
-  // Runs OnCreate.
+  // Runs OnCreate, for the window's device pixels as they are known then.
   void DoCreate();
 
   // Before the window first shows, fits its client area to the frame that
@@ -51,6 +51,7 @@ class TForm : public QWidget {
   // here, once.
   void wheelEvent(QWheelEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct TPlacement {
@@ -67,6 +68,8 @@ class TForm : public QWidget {
   void FitOuterSizeToMappedFrame();
   void LookForMappedFrame();
   void FitOuterSizeToOwnFrame();
+  void WatchFirstExpose();
+  void CreateForShownPixels();
 
   QRect FOuterBounds;
   bool FOuterSizeFitted = false;
@@ -75,6 +78,9 @@ class TForm : public QWidget {
   bool FOwnFrameFitted = false;
   bool FFrameUnknown = false;  // the window manager did not say its frame
   std::vector<TPlacement> FPlacements;
+  double FCreatedRatio = 0;  // the device pixel ratio that OnCreate ran at
+  bool FFirstExposeWatched = false;
+  bool FShownOnce = false;
 };
 
 }  // namespace ui

@@ -9,8 +9,6 @@
 #include <QResizeEvent>
 #include <QWindow>
 
-#include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "ui/widget_pixels.h"
@@ -34,23 +32,6 @@ std::optional<TMouseButton> MouseButtonOf(Qt::MouseButton button) {
     default:
       return std::nullopt;
   }
-}
-
-// The layout pixels that hold a rectangle of screen pixels, scale of them to
-// a layout pixel.
-QRect InLayoutPixels(const QRect& pixels, int scale) {
-  if (pixels.isEmpty()) return {};
-  const QPoint first(pixels.left() / scale, pixels.top() / scale);
-  const QPoint last(pixels.right() / scale, pixels.bottom() / scale);
-  return QRect(first, last);
-}
-
-QRegion InScreenPixels(const QRegion& layout, int scale) {
-  QRegion pixels;
-  for (const QRect& rect : layout) {
-    pixels += QRect(rect.topLeft() * scale, rect.size() * scale);
-  }
-  return pixels;
 }
 
 // Sets a flag for as long as it lives, even when what runs meanwhile throws.
@@ -82,18 +63,41 @@ int32_t TPaintBox::Width() const { return Pixels().width(); }
 
 int32_t TPaintBox::Height() const { return Pixels().height(); }
 
-int TPaintBox::Scale() const { return std::max(1, static_cast<int>(devicePixelRatio())); }
+double TPaintBox::Ratio() const { return devicePixelRatio(); }
 
-QSize TPaintBox::Pixels() const { return size() * Scale(); }
+QRect TPaintBox::InWindow() const { return QRect(mapTo(window(), QPoint()), size()); }
+
+QRect TPaintBox::DeviceRect() const { return DeviceRectOf(InWindow(), Ratio()); }
+
+QSize TPaintBox::Pixels() const { return DeviceRect().size(); }
+
+// The layout pixels, in the area's own, that the area's pixels touch.
+QRect TPaintBox::LayoutPixelsOf(const QRect& pixels) const {
+  if (pixels.isEmpty()) return {};
+  const QRect inWindow = pixels.translated(DeviceRect().topLeft());
+  return LayoutPixelsTouchedBy(inWindow, Ratio()).translated(-InWindow().topLeft()) & rect();
+}
+
+// The area's pixels that a region of its layout pixels touches.
+QRegion TPaintBox::AreaPixelsOf(const QRegion& layout) const {
+  const QPoint origin = InWindow().topLeft();
+  const QRect area = DeviceRect();
+  QRegion pixels;
+  for (const QRect& rect : layout) {
+    pixels += (DevicePixelsTouchedBy(rect.translated(origin), Ratio()) & area)
+                  .translated(-area.topLeft());
+  }
+  return pixels;
+}
 
 void TPaintBox::Repaint() {
   if (!isVisible()) return;
-  NoteScale();
+  NoteRatio();
   RecordPaint();
   const QRect changed = FShown.ChangedBy(FFootprint, Pixels());
   {
     const TFlagSet recorded(FPaintRecorded);
-    repaint(InLayoutPixels(changed, Scale()));
+    repaint(LayoutPixelsOf(changed));
   }
   ShowWholeArea();
 }
@@ -119,25 +123,31 @@ void TPaintBox::RecordPaint() {
 }
 
 // A window moved to an output of another scale, or whose output changed its
-// scale, has new screen pixels: its view is laid out again as after a
-// resize, by the window's own handling of one.
-void TPaintBox::NoteScale() {
-  const int scale = Scale();
-  if (FScale != 0 && FScale != scale) {
+// scale, or that learns its ratio only as it first shows (Wayland's
+// fractional scales), has new device pixels: its view is laid out again as
+// after a resize, by the window's own handling of one.
+void TPaintBox::NoteRatio() {
+  const double ratio = Ratio();
+  if (FRatio != 0 && FRatio != ratio) {
     QResizeEvent resize(window()->size(), window()->size());
     QCoreApplication::sendEvent(window(), &resize);
   }
-  FScale = scale;
+  FRatio = ratio;
+}
+
+void TPaintBox::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FRatio = Ratio();
 }
 
 void TPaintBox::paintEvent(QPaintEvent* event) {
   if (!FPaintRecorded) {
-    NoteScale();
+    NoteRatio();
     RecordPaint();
   }
-  const QRegion region = InScreenPixels(event->region(), Scale());
+  const QRegion region = AreaPixelsOf(event->region());
   QPainter painter(this);
-  if (const std::optional<TWidgetPixels> target = WidgetPixelsOf(painter, Pixels(), Scale())) {
+  if (const std::optional<TWidgetPixels> target = WidgetPixelsOf(painter, size(), Pixels())) {
     PaintInPlace(*target, region);
   } else {
     PaintThroughImage(painter);
@@ -146,9 +156,7 @@ void TPaintBox::paintEvent(QPaintEvent* event) {
 }
 
 void TPaintBox::PaintInPlace(const TWidgetPixels& target, const QRegion& region) {
-  for (const QRect& rect : region) {
-    const QRect clip = rect & QRect(QPoint(), Pixels());
-    if (clip.isEmpty()) continue;
+  for (const QRect& clip : region) {
     // Erased through an image over those rows: Qt fills with the processor's
     // widest stores.
     uint32_t* const first =
@@ -177,7 +185,7 @@ void TPaintBox::PaintThroughImage(QPainter& painter) {
 void TPaintBox::FitImage() {
   if (FImageCanvas && FImage.size() == Pixels()) return;
   FImage = QImage(Pixels(), QImage::Format_RGB32);
-  FImage.setDevicePixelRatio(Scale());
+  FImage.setDevicePixelRatio(Ratio());
   FImageCanvas =
       std::make_unique<globe::TRasterSurface>(PixelsOf(FImage), FImage.width(), FImage.height());
 }
@@ -214,10 +222,10 @@ void TPaintBox::PaintUncovered(const QExposeEvent& event) {
 void TPaintBox::mousePressEvent(QMouseEvent* event) {
   const std::optional<TMouseButton> button = MouseButtonOf(event->button());
   if (!button || !OnMouseDown) return;
-  // The screen pixel under the pointer.
-  const QPointF position = event->position() * Scale();
-  OnMouseDown(this, *button, event->modifiers(), static_cast<int32_t>(std::floor(position.x())),
-              static_cast<int32_t>(std::floor(position.y())));
+  // The device pixel under the pointer.
+  const QPoint pixel = DevicePixelAt(event->position() + InWindow().topLeft(), Ratio()) -
+                       DeviceRect().topLeft();
+  OnMouseDown(this, *button, event->modifiers(), pixel.x(), pixel.y());
 }
 
 }  // namespace ui

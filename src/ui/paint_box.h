@@ -34,8 +34,9 @@ class TPaintBox : public QWidget {
   // over an image of the area that is never shown.
   TCanvas& Canvas();
 
-  // The area's size in screen pixels, the canvas's pixels: its layout size
-  // times Scale().
+  // The area's size in device pixels, the canvas's pixels: its layout size
+  // times its window's device pixel ratio, as its place in the window
+  // rounds.
   int32_t Width() const;
   int32_t Height() const;
 
@@ -53,19 +54,27 @@ class TPaintBox : public QWidget {
   // Starts watching the window for the parts that the window system reports
   // uncovered.
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Screen pixels per layout pixel: the window's whole device pixel ratio
-  // (2 on a Wayland output of scale 2; 1 on X11, where Qt's own scaling is
-  // off and the layout is in screen pixels already).
-  int Scale() const;
+  // Device pixels per layout pixel: the window's own device pixel ratio (2
+  // on a Wayland output of scale 2, 1.25 on one of 125 % from Qt 6.5 on; 1 on
+  // X11, where Qt's own scaling is off and the layout is in device pixels
+  // already).
+  double Ratio() const;
+  // Where the area lies in its window: in layout pixels, and in the window's
+  // device pixels.
+  QRect InWindow() const;
+  QRect DeviceRect() const;
   QSize Pixels() const;
-  void NoteScale();
+  QRect LayoutPixelsOf(const QRect& pixels) const;
+  QRegion AreaPixelsOf(const QRegion& layout) const;
+  void NoteRatio();
   void ShowWholeArea();
   // Runs OnPaint, keeping its operations and their footprint.
   void RecordPaint();
-  // Erases each rectangle of the region (in screen pixels) and draws the
+  // Erases each rectangle of the region (in the area's pixels) and draws the
   // paint into it, straight into the pixels that the painter paints on.
   void PaintInPlace(const TWidgetPixels& target, const QRegion& region);
   // Erases and draws the whole area on its own image, which the painter
@@ -79,7 +88,7 @@ class TPaintBox : public QWidget {
   bool FRecordingPaint = false;  // OnPaint is running: the canvas records
   bool FPaintRecorded = false;   // Repaint has run the paint its repaint shows
   TShownFrame FShown;
-  int FScale = 0;  // of the last paint; 0 before the first
+  double FRatio = 0;  // at which the view was last laid out; 0 before
   QImage FImage;
   std::unique_ptr<globe::TRasterSurface> FImageCanvas;
 };

@@ -24,28 +24,51 @@ QImage* ImageOf(const QPainter& painter) {
   }
 }
 
-// Where the widget's top-left pixel lies in the image, when the painter
-// enlarges the widget by scale and moves it by whole pixels.
-std::optional<QPoint> OriginOf(const QPainter& painter, int scale) {
+// The pixels between two corners, each rounded to the nearest pixel.
+QRect Between(const QPointF& topLeft, const QPointF& bottomRight) {
+  return QRect(topLeft.toPoint(), bottomRight.toPoint() - QPoint(1, 1));
+}
+
+// Where the painter lays the widget out in the image: its pixels, when the
+// painter only enlarges and moves it.
+std::optional<QRect> DeviceRectIn(const QPainter& painter, QSize layout) {
   const QTransform transform = painter.deviceTransform();
-  if (transform.type() > QTransform::TxScale || transform.m11() != scale ||
-      transform.m22() != scale) {
+  if (transform.type() > QTransform::TxScale || transform.m11() <= 0 || transform.m22() <= 0) {
     return std::nullopt;
   }
-  const double dx = transform.dx();
-  const double dy = transform.dy();
-  if (dx != std::floor(dx) || dy != std::floor(dy)) return std::nullopt;
-  return QPoint(static_cast<int>(dx), static_cast<int>(dy));
+  return Between(transform.map(QPointF()), transform.map(QPointF(layout.width(), layout.height())));
 }
 
 }  // namespace
 
-std::optional<TWidgetPixels> WidgetPixelsOf(const QPainter& painter, QSize pixels, int scale) {
+QRect DeviceRectOf(const QRect& layout, double ratio) {
+  const QRectF bounds(layout);
+  return Between(bounds.topLeft() * ratio, bounds.bottomRight() * ratio);
+}
+
+QRect DevicePixelsTouchedBy(const QRect& layout, double ratio) {
+  const QRectF bounds(layout);
+  return QRectF(bounds.topLeft() * ratio, bounds.bottomRight() * ratio).toAlignedRect();
+}
+
+QRect LayoutPixelsTouchedBy(const QRect& device, double ratio) {
+  const QRectF bounds(device);
+  return QRectF(bounds.topLeft() / ratio, bounds.bottomRight() / ratio).toAlignedRect();
+}
+
+QPoint DevicePixelAt(const QPointF& layout, double ratio) {
+  return {static_cast<int>(std::floor(layout.x() * ratio)),
+          static_cast<int>(std::floor(layout.y() * ratio))};
+}
+
+std::optional<TWidgetPixels> WidgetPixelsOf(const QPainter& painter, QSize layout, QSize pixels) {
   QImage* image = ImageOf(painter);
-  const std::optional<QPoint> origin = OriginOf(painter, scale);
-  if (!image || !origin || !image->rect().contains(QRect(*origin, pixels))) return std::nullopt;
+  const std::optional<QRect> laidOut = DeviceRectIn(painter, layout);
+  if (!image || !laidOut || laidOut->size() != pixels || !image->rect().contains(*laidOut)) {
+    return std::nullopt;
+  }
   const qsizetype stride = image->bytesPerLine() / 4;
-  const qsizetype first = origin->y() * stride + origin->x();
+  const qsizetype first = laidOut->y() * stride + laidOut->x();
   auto* words = reinterpret_cast<uint32_t*>(image->bits());
   return TWidgetPixels{{words + first, static_cast<size_t>(image->height() * stride - first)},
                        static_cast<int32_t>(stride)};

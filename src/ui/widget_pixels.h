@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <QPointF>
+#include <QRect>
 #include <QSize>
 
 #include <cstdint>
@@ -18,10 +20,26 @@ struct TWidgetPixels {
   int32_t Stride = 0;
 };
 
-// Where the painter of a widget puts its pixels, when it paints scale image
-// pixels per widget pixel each way, the widget's pixels having this size, on a
-// 32-bit image of 0xAARRGGBB words (the window's backing store on Qt's
-// raster platforms, or the pixmap of grab()). Nothing for any other device.
-std::optional<TWidgetPixels> WidgetPixelsOf(const QPainter& painter, QSize pixels, int scale);
+// Where a rectangle of layout pixels lies among the device pixels of its
+// window, ratio of them to a layout pixel each way, whole or not: the
+// pixels between its corners each rounded to the nearest pixel, as Qt clips
+// a widget's painting. Rectangles side by side get pixels side by side.
+QRect DeviceRectOf(const QRect& layout, double ratio);
+
+// The device pixels that a rectangle of layout pixels touches.
+QRect DevicePixelsTouchedBy(const QRect& layout, double ratio);
+
+// The layout pixels that a rectangle of device pixels touches.
+QRect LayoutPixelsTouchedBy(const QRect& device, double ratio);
+
+// The device pixel under a point in layout pixels.
+QPoint DevicePixelAt(const QPointF& layout, double ratio);
+
+// Where the painter of a widget puts its pixels, the widget being layout
+// pixels in size and these pixels in the device's, on a 32-bit image of
+// 0xAARRGGBB words (the window's backing store on Qt's raster platforms, or
+// the pixmap of grab()). Nothing for any other device, or where the
+// painter lays the widget out on other pixels.
+std::optional<TWidgetPixels> WidgetPixelsOf(const QPainter& painter, QSize layout, QSize pixels);
 
 }  // namespace ui
