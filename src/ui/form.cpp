@@ -63,15 +63,15 @@ void TForm::SetDesignFont(const QString& face, int pixelHeight) {
 
 void TForm::Place(QWidget* control, const QRect& bounds, TAlign align) {
   control->setGeometry(bounds);
-  FPlacements.push_back({control, align});
+  FPlacements.push_back({control, align, bounds});
 }
 
 void TForm::ScaleLayout() {
   const int textHeight = QFontMetrics(font()).height();
   if (textHeight == kDesignTextHeight) return;
-  for (const TPlacement& placement : FPlacements) {
-    placement.Control->setGeometry(
-        Scaled(placement.Control->geometry(), textHeight, kDesignTextHeight));
+  for (TPlacement& placement : FPlacements) {
+    placement.Designed = Scaled(placement.Designed, textHeight, kDesignTextHeight);
+    placement.Control->setGeometry(placement.Designed);
   }
 }
 
@@ -103,10 +103,19 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
 // A Wayland compositor tells a window its device pixel ratio (125 %, say)
 // only once it shows it; until then Qt takes the screen's (200 %). A form
 // created at another ratio than the one its window first shows at is
-// created again, for the pixels that it shows, before anything of it is
-// painted: nothing of the first creation has been seen or used by then.
+// created again for those pixels, as designed, and then laid out as after a
+// resize, before anything of it is painted: nothing of the first creation
+// has been seen or used by then.
 void TForm::CreateForShownPixels() {
-  if (devicePixelRatio() != FCreatedRatio) DoCreate();
+  if (devicePixelRatio() == FCreatedRatio) return;
+  PlaceAsDesigned();
+  DoCreate();
+  AlignControls();
+  if (OnResize) OnResize(this);
+}
+
+void TForm::PlaceAsDesigned() {
+  for (const TPlacement& placement : FPlacements) placement.Control->setGeometry(placement.Designed);
 }
 
 // The window manager adds its frame around the client area; the client area

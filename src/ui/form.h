@@ -57,6 +57,7 @@ class TForm : public QWidget {
   struct TPlacement {
     QWidget* Control;
     TAlign Align;
+    QRect Designed;  // its bounds as designed, scaled to the text height
   };
 
   // Fits the aligned controls to the client area: the top ones along the
@@ -70,6 +71,7 @@ class TForm : public QWidget {
   void FitOuterSizeToOwnFrame();
   void WatchFirstExpose();
   void CreateForShownPixels();
+  void PlaceAsDesigned();
 
   QRect FOuterBounds;
   bool FOuterSizeFitted = false;

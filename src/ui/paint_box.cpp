@@ -123,8 +123,7 @@ void TPaintBox::RecordPaint() {
 }
 
 // A window moved to an output of another scale, or whose output changed its
-// scale, or that learns its ratio only as it first shows (Wayland's
-// fractional scales), has new device pixels: its view is laid out again as
+// scale, has new device pixels: its view is laid out again as
 // after a resize, by the window's own handling of one.
 void TPaintBox::NoteRatio() {
   const double ratio = Ratio();
@@ -133,11 +132,6 @@ void TPaintBox::NoteRatio() {
     QCoreApplication::sendEvent(window(), &resize);
   }
   FRatio = ratio;
-}
-
-void TPaintBox::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  FRatio = Ratio();
 }
 
 void TPaintBox::paintEvent(QPaintEvent* event) {

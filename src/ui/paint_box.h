@@ -54,7 +54,6 @@ class TPaintBox : public QWidget {
   // Starts watching the window for the parts that the window system reports
   // uncovered.
   void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -88,7 +87,7 @@ class TPaintBox : public QWidget {
   bool FRecordingPaint = false;  // OnPaint is running: the canvas records
   bool FPaintRecorded = false;   // Repaint has run the paint its repaint shows
   TShownFrame FShown;
-  double FRatio = 0;  // at which the view was last laid out; 0 before
+  double FRatio = 0;  // of the last paint; 0 before the first
   QImage FImage;
   std::unique_ptr<globe::TRasterSurface> FImageCanvas;
 };

@@ -10,11 +10,13 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QImage>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,7 +35,9 @@
 
 // Starts the real program in a headless KWin session (kwin_wayland nested
 // on an Xvfb of its own), natively on Wayland and through KWin's Xwayland,
-// at output scales 1 and 2, and watches it: KWin's scripting on the session
+// at output scales 1 and 2, and natively at 1.25, 1.5 and 1.75 where Qt
+// gives a window a fractional device pixel ratio (from Qt 6.5), and watches
+// it: KWin's scripting on the session
 // bus for its windows, the Xvfb's screen for the output's pixels, and the
 // fake-input protocol (or XTEST on Xwayland) for keys and presses.
 namespace {
@@ -52,9 +56,17 @@ using e2e::kOuterWidth;
 constexpr int kPanelHeight = 41;  // at 96 dots per inch, in layout pixels
 constexpr int kDesignedAreaHeight = 512;
 
-// The start radius at an output scale: 3 * h div 7 of the drawing area's
-// height in screen pixels.
-int32_t StartRadius(int scale) { return 3 * (kDesignedAreaHeight * scale) / 7; }
+// Where a layout pixel's edge falls among the output's pixels at a scale:
+// each edge on the nearest pixel.
+int OutputPixelEdge(double layout, double scale) { return qRound(layout * scale); }
+
+// The start radius at an output scale: 3 * h div 7 of the designed drawing
+// area's height in the output's pixels.
+int32_t StartRadius(double scale) {
+  const int height = OutputPixelEdge(kPanelHeight + kDesignedAreaHeight, scale) -
+                     OutputPixelEdge(kPanelHeight, scale);
+  return 3 * height / 7;
+}
 // Linux's input codes of keys and buttons.
 constexpr int kKeyTab = 15;
 constexpr int kKeyUp = 103;
@@ -68,7 +80,8 @@ constexpr int kScreenHeight = 1024;
 struct TSession {
   const char* Name;
   bool Native;  // Qt's Wayland plugin; else xcb on KWin's Xwayland
-  int Scale;
+  double Scale;
+  double NewScale = 1;  // that the output changes to, where it changes
 };
 
 // What KWin knows of the program's window.
@@ -77,9 +90,10 @@ struct TWindowInfo {
   std::string DesktopFileName;
   // In the program's own pixels: the compositor's logical pixels natively,
   // the X server's through Xwayland.
-  QRect Frame;           // frame included
-  QRect Client;          // what the program draws
-  int OutputPixels = 1;  // output pixels a program pixel
+  QRect Frame;               // frame included
+  QRect Client;              // what the program draws
+  QPointF Origin;            // the client area's top-left, exactly
+  double OutputPixels = 1;   // output pixels a program pixel
 };
 
 // What the painter draws on black for a view of a drawing area.
@@ -148,13 +162,13 @@ class KWinTest : public testing::TestWithParam<TSession> {
     // KWin picks a free X display for its Xwayland and tells the programs
     // that it starts; the one started here writes it down.
     const fs::path display = FFolder / "display";
-    const int scale = GetParam().Scale;
-    FHost = std::make_unique<e2e::TXServer>(std::to_string(kScreenWidth * scale) + "x" +
-                                            std::to_string(kScreenHeight * scale) + "x24");
+    const double scale = GetParam().Scale;
+    const std::string width = std::to_string(OutputPixelEdge(kScreenWidth, scale));
+    const std::string height = std::to_string(OutputPixelEdge(kScreenHeight, scale));
+    FHost = std::make_unique<e2e::TXServer>(width + "x" + height + "x24");
     ASSERT_FALSE(FHost->Name().empty()) << "Xvfb did not start";
-    FKWin = Spawn({kwin.string(), "--x11-display", FHost->Name(), "--width",
-                   std::to_string(kScreenWidth * scale), "--height",
-                   std::to_string(kScreenHeight * scale), "--socket", kSocket, "--xwayland",
+    FKWin = Spawn({kwin.string(), "--x11-display", FHost->Name(), "--width", width, "--height",
+                   height, "--socket", kSocket, "--xwayland",
                    "sh -c 'printf %s \"$DISPLAY\" > " + display.string() + "'"},
                   FFolder / "kwin.log");
     ASSERT_TRUE(WaitFor([&] { return fs::exists(FFolder / "runtime" / kSocket); }))
@@ -167,7 +181,7 @@ class KWinTest : public testing::TestWithParam<TSession> {
 
   // Sets the output's scale as the display settings do, and waits until
   // KWin has applied it.
-  void SetOutputScale(int scale) {
+  void SetOutputScale(double scale) {
     ASSERT_EQ(WaitForExit(Spawn({WAYLAND_OUTPUT_SCALE, std::to_string(scale)}), 10s), 0);
     FOutputScale = scale;
   }
@@ -238,6 +252,7 @@ class KWinTest : public testing::TestWithParam<TSession> {
     if (GetParam().Native) {
       info.Frame = frame.toRect();
       info.Client = buffer.toRect();
+      info.Origin = buffer.topLeft();
       info.OutputPixels = FOutputScale;
       return info;
     }
@@ -247,6 +262,7 @@ class KWinTest : public testing::TestWithParam<TSession> {
     info.Client = XClientArea();
     const int xPixels = std::max(1, qRound(info.Client.width() / buffer.width()));
     info.Frame = QRectF(frame.topLeft() * xPixels, frame.size() * xPixels).toRect();
+    info.Origin = info.Client.topLeft();
     info.OutputPixels = FOutputScale / xPixels;
     return info;
   }
@@ -264,8 +280,11 @@ class KWinTest : public testing::TestWithParam<TSession> {
   // The window's client area in the output's own pixels, read off the X
   // server on which KWin shows its output.
   QImage Capture(const TWindowInfo& window) {
-    const int scale = window.OutputPixels;
-    const QRect pixels(window.Client.topLeft() * scale, window.Client.size() * scale);
+    const double scale = window.OutputPixels;
+    const QPoint topLeft(OutputPixelEdge(window.Origin.x(), scale),
+                         OutputPixelEdge(window.Origin.y(), scale));
+    const QRect pixels(topLeft, QSize(OutputPixelEdge(window.Client.width(), scale),
+                                      OutputPixelEdge(window.Client.height(), scale)));
     const std::vector<uint32_t> shown =
         FHost->Pixels(pixels.x(), pixels.y(), pixels.width(), pixels.height());
     if (shown.empty()) return {};
@@ -279,7 +298,7 @@ class KWinTest : public testing::TestWithParam<TSession> {
   QImage Area(const TWindowInfo& window) {
     const QImage client = Capture(window);
     if (client.isNull()) return {};
-    const int top = kPanelHeight * window.OutputPixels;
+    const int top = OutputPixelEdge(kPanelHeight, window.OutputPixels);
     return client.copy(0, top, client.width(), client.height() - top);
   }
 
@@ -331,7 +350,7 @@ class KWinTest : public testing::TestWithParam<TSession> {
 
   fs::path FFolder;
   std::unique_ptr<e2e::TXServer> FHost;  // where KWin shows its output
-  int FOutputScale = 1;
+  double FOutputScale = 1;
   std::string FXDisplay;
   pid_t FBus = -1;
   pid_t FKWin = -1;
@@ -426,11 +445,11 @@ class KWinNativeTest : public KWinTest {
   pid_t FPointer = -1;
 };
 
-// A right press centres the globe on the screen pixel under the pointer, at
+// A right press centres the globe on the output pixel under the pointer, at
 // scale 2 twice its place in layout pixels; a step of the radius, whose box
-// moves by a screen pixel at its edges, leaves nothing of the old globe.
+// moves by an output pixel at its edges, leaves nothing of the old globe.
 TEST_P(KWinNativeTest, APressAndARadiusStepShowInScreenPixels) {
-  const int scale = GetParam().Scale;
+  const double scale = GetParam().Scale;
   const int32_t radius = StartRadius(scale);
   std::optional<TWindowInfo> window = StartShowingTheStartView();
   ASSERT_TRUE(window.has_value()) << "the start view";
@@ -444,10 +463,16 @@ TEST_P(KWinNativeTest, APressAndARadiusStepShowInScreenPixels) {
 
   const QPoint pointer(100, 80);  // in the drawing area, in layout pixels
   ASSERT_TRUE((window = Window()).has_value()) << "where the window is now";
-  Input({"click", std::to_string(window->Client.x() + pointer.x()),
-         std::to_string(window->Client.y() + kPanelHeight + pointer.y()),
+  const QPoint click(window->Client.x() + pointer.x(),
+                     window->Client.y() + kPanelHeight + pointer.y());
+  Input({"click", std::to_string(click.x()), std::to_string(click.y()),
          std::to_string(kButtonRight)});
-  EXPECT_TRUE(IsView(NextArea(*window, stepped), 0, radius - 1, pointer * scale))
+  // The output pixel under the pointer, counted from the area's first.
+  const QPointF inClient = QPointF(click) - window->Origin;
+  const QPoint under(static_cast<int>(std::floor(inClient.x() * scale)),
+                     static_cast<int>(std::floor(inClient.y() * scale)) -
+                         OutputPixelEdge(kPanelHeight, scale));
+  EXPECT_TRUE(IsView(NextArea(*window, stepped), 0, radius - 1, under))
       << "centred on the pixel under the pointer";
 }
 
@@ -475,56 +500,69 @@ double ShareShown(const QImage& picture, const QImage& view) {
   return litInView == 0 ? 0.0 : static_cast<double>(shown) / litInView;
 }
 
-// The output's scale changed from 2 to 1 while the window shows, and the
-// window keeps its size: the next paint lays the view out for the new
-// pixels, centred in them. Qt 6.4 keeps the window's backing store at the
-// old scale, so the output shows the paint resampled, not pixel for pixel.
+// The output's scale changed while the window shows, and the window keeps
+// its size: the next paint lays the view out for the new pixels, centred in
+// them. Qt 6.4 keeps the window's backing store at the old scale, so the
+// output shows the paint resampled, not pixel for pixel; from Qt 6.5 on the
+// window's pixels follow its ratio, and the output shows the painter's
+// picture exactly.
 class KWinScaleChangeTest : public KWinNativeTest {};
 
 TEST_P(KWinScaleChangeTest, AChangeOfTheOutputsScaleLaysTheViewOutAgain) {
-  const int32_t radius = StartRadius(GetParam().Scale);
+  const TSession& session = GetParam();
+  const int32_t radius = StartRadius(session.Scale);
   const std::optional<TWindowInfo> window = StartShowingTheStartView();
-  ASSERT_TRUE(window.has_value()) << "the start view at scale 2";
-  SetOutputScale(1);
+  ASSERT_TRUE(window.has_value()) << "the start view at scale " << session.Scale;
+  SetOutputScale(session.NewScale);
   Input({"key", std::to_string(kKeyUp)});
   // Frames from the middle of the change, or from before the key, show the
   // view laid out at the old scale: each is waited past.
+  constexpr bool kExact = QT_VERSION >= QT_VERSION_CHECK(6, 5, 0);
   double share = 0;
   EXPECT_TRUE(WaitFor([&] {
     const std::optional<TWindowInfo> now = Window();
-    if (!now || now->Client.size() * now->OutputPixels != QSize(kOuterWidth, kOuterHeight)) {
-      return false;
-    }
+    if (!now || now->Client.size() != QSize(kOuterWidth, kOuterHeight)) return false;
     const QImage area = Area(*now);
     if (area.isNull()) return false;
     const QPoint middle(area.width() / 2, area.height() / 2);
-    share = ShareShown(area, Expected(area.width(), area.height(), middle, 1, radius));
-    return share > 0.9;
-  })) << "Alfa stepped up, the view centred in the new pixels, one screen pixel a layout pixel; "
+    const QImage expected = Expected(area.width(), area.height(), middle, 1, radius);
+    share = ShareShown(area, expected);
+    return kExact ? area == expected : share > 0.9;
+  })) << "Alfa stepped up, the view centred in the new pixels, one output pixel a device pixel; "
          "last share "
       << share;
   std::printf("a change of scale: %.3f of the view's lit pixels shown\n", share);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, KWinScaleChangeTest,
-                         testing::Values(TSession{"Native2", true, 2}),
-                         [](const testing::TestParamInfo<TSession>& info) {
-                           return info.param.Name;
-                         });
+// Natively at the output scales people use: the fractional ones where Qt
+// gives a window a fractional device pixel ratio.
+std::vector<TSession> NativeSessions() {
+  return {{"Native1", true, 1}, {"Native2", true, 2},
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+          {"Native125", true, 1.25}, {"Native150", true, 1.5}, {"Native175", true, 1.75}
+#endif
+  };
+}
 
-INSTANTIATE_TEST_SUITE_P(Sessions, KWinNativeTest,
-                         testing::Values(TSession{"Native1", true, 1},
-                                         TSession{"Native2", true, 2}),
-                         [](const testing::TestParamInfo<TSession>& info) {
-                           return info.param.Name;
-                         });
+std::vector<TSession> AllSessions() {
+  std::vector<TSession> sessions = NativeSessions();
+  sessions.push_back({"Xwayland1", false, 1});
+  sessions.push_back({"Xwayland2", false, 2});
+  return sessions;
+}
 
-INSTANTIATE_TEST_SUITE_P(Sessions, KWinTest,
-                         testing::Values(TSession{"Native1", true, 1}, TSession{"Native2", true, 2},
-                                         TSession{"Xwayland1", false, 1},
-                                         TSession{"Xwayland2", false, 2}),
-                         [](const testing::TestParamInfo<TSession>& info) {
-                           return info.param.Name;
-                         });
+std::vector<TSession> ScaleChanges() {
+  return {{"Native2", true, 2, 1},
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+          {"Native1to150", true, 1, 1.5}
+#endif
+  };
+}
+
+std::string NameOf(const testing::TestParamInfo<TSession>& info) { return info.param.Name; }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, KWinScaleChangeTest, testing::ValuesIn(ScaleChanges()), NameOf);
+INSTANTIATE_TEST_SUITE_P(Sessions, KWinNativeTest, testing::ValuesIn(NativeSessions()), NameOf);
+INSTANTIATE_TEST_SUITE_P(Sessions, KWinTest, testing::ValuesIn(AllSessions()), NameOf);
 
 }  // namespace

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "ui/widget_pixels.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The window's designed layout: the panel along the top, the drawing area
+// below it.
+const QRect kPanel(0, 0, 565, 41);
+const QRect kArea(0, 41, 565, 512);
+
+struct TRatioCase {
+  double Ratio;
+  QRect Area;  // the area's device pixels
+};
+
+class DevicePixelsTest : public testing::TestWithParam<TRatioCase> {};
+
+// The area's height in device pixels is the designed height times the
+// ratio at the scales people use, and the panel's pixels end where the
+// area's begin, whatever the rounding.
+TEST_P(DevicePixelsTest, AreaAndPanelMeetWithoutGapOrOverlap) {
+  const TRatioCase& ratioCase = GetParam();
+  const QRect area = ui::DeviceRectOf(kArea, ratioCase.Ratio);
+  EXPECT_EQ(area, ratioCase.Area);
+  EXPECT_EQ(ui::DeviceRectOf(kPanel, ratioCase.Ratio).bottom() + 1, area.top());
+}
+
+// A change in the area's pixels is repainted through layout pixels that
+// cover all of it, and a paint of those reaches every changed pixel.
+TEST_P(DevicePixelsTest, LayoutPixelsOfAChangeCoverIt) {
+  const double ratio = GetParam().Ratio;
+  for (const QRect& changed : {QRect(51, 51, 1, 1), QRect(100, 103, 7, 2), QRect(0, 0, 3, 640)}) {
+    const QRect layout = ui::LayoutPixelsTouchedBy(changed, ratio);
+    EXPECT_TRUE(ui::DevicePixelsTouchedBy(layout, ratio).contains(changed))
+        << changed.x() << ", " << changed.y() << " at " << ratio;
+    EXPECT_TRUE(ui::DevicePixelsTouchedBy(layout, ratio).contains(ui::DeviceRectOf(layout, ratio)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, DevicePixelsTest,
+                         testing::Values(TRatioCase{1, QRect(0, 41, 565, 512)},
+                                         TRatioCase{1.25, QRect(0, 51, 706, 640)},
+                                         TRatioCase{1.5, QRect(0, 62, 848, 768)},
+                                         TRatioCase{1.75, QRect(0, 72, 989, 896)},
+                                         TRatioCase{2, QRect(0, 82, 1130, 1024)}));
+
+TEST(DevicePixelAt, IsThePixelThatHoldsThePoint) {
+  EXPECT_EQ(ui::DevicePixelAt(QPointF(100, 80), 1.25), QPoint(125, 100));
+  EXPECT_EQ(ui::DevicePixelAt(QPointF(100.5, 80.75), 1.5), QPoint(150, 121));
+  EXPECT_EQ(ui::DevicePixelAt(QPointF(0.5, 0.4), 2), QPoint(1, 0));
+}
+
+}  // namespace
