@@ -91,7 +91,7 @@ QRegion TPaintBox::AreaPixelsOf(const QRegion& layout) const {
 }
 
 void TPaintBox::Repaint() {
-  if (!isVisible()) return;
+  if (!isVisible() || FRatio == 0) return;
   NoteRatio();
   RecordPaint();
   const QRect changed = FShown.ChangedBy(FFootprint, Pixels());

@@ -42,7 +42,9 @@ class TPaintBox : public QWidget {
 
   // Runs the paint at once and shows the whole area, painting only the
   // pixels that it can change. Does nothing while its window is not shown
-  // (Qt paints no hidden widget); the second press of a double click reaches
+  // (Qt paints no hidden widget), nor before Qt first paints it (a window
+  // system may show a window only after Qt has made its first frame); the
+  // second press of a double click reaches
   // OnMouseDown as a press (Qt's default).
   void Repaint();
 
