@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "ui/frame_extents.h"
+#include "ui/widget_pixels.h"
 
 namespace ui {
 namespace {
@@ -81,21 +82,26 @@ void TForm::setVisible(bool visible) {
   if (visible) {
     FitOuterSizeToMappedFrame();
     FitOuterSizeToOwnFrame();
-    WatchFirstExpose();
+    WatchExposes();
   }
 }
 
-void TForm::WatchFirstExpose() {
-  if (FFirstExposeWatched) return;
-  FFirstExposeWatched = true;
+void TForm::WatchExposes() {
+  if (FExposesWatched) return;
+  FExposesWatched = true;
   windowHandle()->installEventFilter(this);
 }
 
+// Qt exposes a window as it first shows it, and again at a new device pixel
+// ratio; the form is then fitted to its pixels before it is painted.
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Expose && watched == windowHandle() && !FShownOnce &&
+  if (event->type() == QEvent::Expose && watched == windowHandle() &&
       windowHandle()->isExposed()) {
-    FShownOnce = true;
-    CreateForShownPixels();
+    if (!FShownOnce) {
+      FShownOnce = true;
+      CreateForShownPixels();
+    }
+    FitToDevicePixels();
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -112,6 +118,21 @@ void TForm::CreateForShownPixels() {
   DoCreate();
   AlignControls();
   if (OnResize) OnResize(this);
+}
+
+// A compositor draws a window at a fractional scale (150 %, say) into its
+// size times the scale in output pixels: where that is no whole number, it
+// resamples the window's buffer, and lines a pixel wide come out doubled or
+// dropped. The window is then made the nearest size that is whole, once
+// for each ratio: where the compositor then sets the size itself (KWin keeps
+// a window's size through a change of scale), it has the last word, rather
+// than the two resizing each other for ever.
+void TForm::FitToDevicePixels() {
+  const double ratio = devicePixelRatio();
+  if (ratio == FFittedRatio) return;
+  FFittedRatio = ratio;
+  const QSize fitted = WholeDevicePixelSize(size(), ratio);
+  if (fitted != size()) resize(fitted);
 }
 
 void TForm::PlaceAsDesigned() {

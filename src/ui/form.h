@@ -69,8 +69,9 @@ class TForm : public QWidget {
   void FitOuterSizeToMappedFrame();
   void LookForMappedFrame();
   void FitOuterSizeToOwnFrame();
-  void WatchFirstExpose();
+  void WatchExposes();
   void CreateForShownPixels();
+  void FitToDevicePixels();
   void PlaceAsDesigned();
 
   QRect FOuterBounds;
@@ -81,7 +82,8 @@ class TForm : public QWidget {
   bool FFrameUnknown = false;  // the window manager did not say its frame
   std::vector<TPlacement> FPlacements;
   double FCreatedRatio = 0;  // the device pixel ratio that OnCreate ran at
-  bool FFirstExposeWatched = false;
+  bool FExposesWatched = false;
+  double FFittedRatio = 0;  // the device pixel ratio that the size was last fitted to
   bool FShownOnce = false;
 };
 

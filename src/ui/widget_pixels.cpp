@@ -56,6 +56,26 @@ QRect LayoutPixelsTouchedBy(const QRect& device, double ratio) {
   return QRectF(bounds.topLeft() / ratio, bounds.bottomRight() / ratio).toAlignedRect();
 }
 
+int WholeDevicePixelLength(int layout, double ratio) {
+  // A scale in quarters (125, 150, 175 %) has a whole length at most two
+  // layout pixels away, one in eighths four; one in finer steps is left be
+  // rather than grow or shrink the window by much.
+  constexpr int kFurthest = 4;
+  constexpr double kWhole = 1e-6;
+  for (int step = 0; step <= kFurthest; ++step) {
+    for (const int length : {layout + step, layout - step}) {
+      const double pixels = length * ratio;
+      if (length > 0 && std::fabs(pixels - std::round(pixels)) < kWhole) return length;
+    }
+  }
+  return layout;
+}
+
+QSize WholeDevicePixelSize(QSize layout, double ratio) {
+  return {WholeDevicePixelLength(layout.width(), ratio),
+          WholeDevicePixelLength(layout.height(), ratio)};
+}
+
 QPoint DevicePixelAt(const QPointF& layout, double ratio) {
   return {static_cast<int>(std::floor(layout.x() * ratio)),
           static_cast<int>(std::floor(layout.y() * ratio))};

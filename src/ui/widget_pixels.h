@@ -32,6 +32,11 @@ QRect DevicePixelsTouchedBy(const QRect& layout, double ratio);
 // The layout pixels that a rectangle of device pixels touches.
 QRect LayoutPixelsTouchedBy(const QRect& device, double ratio);
 
+// The size nearest to a window's, larger on a tie, that is a whole number of
+// device pixels each way at a ratio; the size itself at a whole ratio, or
+// at one with no such size near.
+QSize WholeDevicePixelSize(QSize layout, double ratio);
+
 // The device pixel under a point in layout pixels.
 QPoint DevicePixelAt(const QPointF& layout, double ratio);
 

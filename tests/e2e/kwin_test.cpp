@@ -64,6 +64,15 @@ int OutputPixelEdge(double layout, double scale) {
   return static_cast<int>(std::floor(layout * scale + 0.5 + 1e-6));
 }
 
+// The client area of a native window, whose frame KWin never tells: the
+// designed outer size, at a fractional scale the nearest size (the larger on
+// a tie) that is a whole number of output pixels.
+QSize NativeClientSize(double scale) {
+  if (scale == 1.25 || scale == 1.75) return {572, 588};
+  if (scale == 1.5) return {574, 588};
+  return {e2e::kOuterWidth, e2e::kOuterHeight};
+}
+
 // The start radius at an output scale: 3 * h div 7 of the designed drawing
 // area's height in the output's pixels.
 int32_t StartRadius(double scale) {
@@ -379,7 +388,7 @@ TEST_P(KWinTest, ShowsTheGlobeInScreenPixelsTakesAKeyAndClosesWithExitCodeZero) 
   }
   if (session.Native) {
     // KWin draws the frame and never tells its size to the program.
-    EXPECT_EQ(window->Client.size(), QSize(kOuterWidth, kOuterHeight)) << "the client area";
+    EXPECT_EQ(window->Client.size(), NativeClientSize(session.Scale)) << "the client area";
   } else {
     // KWin states its frame only once the window is mapped, and the program
     // fits itself then.
@@ -507,9 +516,8 @@ double ShareShown(const QImage& picture, const QImage& view) {
 // The output's scale changed while the window shows: the next paint lays
 // the view out for the new pixels, centred in them. The output shows the
 // paint resampled, not pixel for pixel: Qt 6.4 keeps the window's backing
-// store at the old scale, and KWin 6.3 resizes a window at a new fractional
-// scale by a layout pixel, to a size that is no whole number of output
-// pixels, and then draws its buffer a pixel narrower than it is.
+// store at the old scale, and KWin 6.3 keeps the window's size in layout
+// pixels, 573 x 587, which at 150 % is no whole number of output pixels.
 class KWinScaleChangeTest : public KWinNativeTest {};
 
 TEST_P(KWinScaleChangeTest, AChangeOfTheOutputsScaleLaysTheViewOutAgain) {
@@ -536,14 +544,12 @@ TEST_P(KWinScaleChangeTest, AChangeOfTheOutputsScaleLaysTheViewOutAgain) {
   std::printf("a change of scale: %.3f of the view's lit pixels shown\n", share);
 }
 
-// Natively at whole output scales, and at 125 % where Qt gives a window a
-// fractional device pixel ratio. At 150 and 175 % the window's designed size
-// is not a whole number of output pixels, and KWin 6.3 then draws Qt's
-// buffer a pixel narrower than it is.
+// Natively at the output scales people use: the fractional ones where Qt
+// gives a window a fractional device pixel ratio.
 std::vector<TSession> NativeSessions() {
   return {{"Native1", true, 1}, {"Native2", true, 2},
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-          {"Native125", true, 1.25}
+          {"Native125", true, 1.25}, {"Native150", true, 1.5}, {"Native175", true, 1.75}
 #endif
   };
 }
@@ -558,7 +564,7 @@ std::vector<TSession> AllSessions() {
 std::vector<TSession> ScaleChanges() {
   return {{"Native2", true, 2, 1},
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-          {"Native1to125", true, 1, 1.25}
+          {"Native1to150", true, 1, 1.5}
 #endif
   };
 }

@@ -46,6 +46,20 @@ INSTANTIATE_TEST_SUITE_P(Ratios, DevicePixelsTest,
                                          TRatioCase{1.75, QRect(0, 72, 989, 896)},
                                          TRatioCase{2, QRect(0, 82, 1130, 1024)}));
 
+// The designed window, 573 x 587, fitted to whole device pixels: at the
+// nearest size, the larger one on a tie, and left be where no whole size is
+// near.
+TEST(WholeDevicePixelSize, IsTheNearestWholeSize) {
+  const QSize designed(573, 587);
+  EXPECT_EQ(ui::WholeDevicePixelSize(designed, 1), designed);
+  EXPECT_EQ(ui::WholeDevicePixelSize(designed, 2), designed);
+  EXPECT_EQ(ui::WholeDevicePixelSize(designed, 1.25), QSize(572, 588));
+  EXPECT_EQ(ui::WholeDevicePixelSize(designed, 1.5), QSize(574, 588));
+  EXPECT_EQ(ui::WholeDevicePixelSize(designed, 1.75), QSize(572, 588));
+  EXPECT_EQ(ui::WholeDevicePixelSize(designed, 1.05), designed);
+  EXPECT_EQ(ui::WholeDevicePixelSize(QSize(1, 1), 1.75), QSize(4, 4));
+}
+
 TEST(DevicePixelAt, IsThePixelThatHoldsThePoint) {
   EXPECT_EQ(ui::DevicePixelAt(QPointF(100, 80), 1.25), QPoint(125, 100));
   EXPECT_EQ(ui::DevicePixelAt(QPointF(100.5, 80.75), 1.5), QPoint(150, 121));
