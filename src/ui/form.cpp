@@ -95,8 +95,7 @@ void TForm::WatchExposes() {
 // Qt exposes a window as it first shows it, and again at a new device pixel
 // ratio; the form is then fitted to its pixels before it is painted.
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Expose && watched == windowHandle() &&
-      windowHandle()->isExposed()) {
+  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
     if (!FShownOnce) {
       FShownOnce = true;
       CreateForShownPixels();
@@ -136,7 +135,9 @@ void TForm::FitToDevicePixels() {
 }
 
 void TForm::PlaceAsDesigned() {
-  for (const TPlacement& placement : FPlacements) placement.Control->setGeometry(placement.Designed);
+  for (const TPlacement& placement : FPlacements) {
+    placement.Control->setGeometry(placement.Designed);
+  }
 }
 
 // The window manager adds its frame around the client area; the client area

@@ -217,8 +217,8 @@ void TPaintBox::mousePressEvent(QMouseEvent* event) {
   const std::optional<TMouseButton> button = MouseButtonOf(event->button());
   if (!button || !OnMouseDown) return;
   // The device pixel under the pointer.
-  const QPoint pixel = DevicePixelAt(event->position() + InWindow().topLeft(), Ratio()) -
-                       DeviceRect().topLeft();
+  const QPoint pixel =
+      DevicePixelAt(event->position() + InWindow().topLeft(), Ratio()) - DeviceRect().topLeft();
   OnMouseDown(this, *button, event->modifiers(), pixel.x(), pixel.y());
 }
 

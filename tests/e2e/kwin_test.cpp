@@ -103,10 +103,10 @@ struct TWindowInfo {
   std::string DesktopFileName;
   // In the program's own pixels: the compositor's logical pixels natively,
   // the X server's through Xwayland.
-  QRect Frame;               // frame included
-  QRect Client;              // what the program draws
-  QPointF Origin;            // the client area's top-left, exactly
-  double OutputPixels = 1;   // output pixels a program pixel
+  QRect Frame;              // frame included
+  QRect Client;             // what the program draws
+  QPointF Origin;           // the client area's top-left, exactly
+  double OutputPixels = 1;  // output pixels a program pixel
 };
 
 // What the painter draws on black for a view of a drawing area.
@@ -482,9 +482,9 @@ TEST_P(KWinNativeTest, APressAndARadiusStepShowInScreenPixels) {
          std::to_string(kButtonRight)});
   // The output pixel under the pointer, counted from the area's first.
   const QPointF inClient = QPointF(click) - window->Origin;
-  const QPoint under(static_cast<int>(std::floor(inClient.x() * scale)),
-                     static_cast<int>(std::floor(inClient.y() * scale)) -
-                         OutputPixelEdge(kPanelHeight, scale));
+  const QPoint under(
+      static_cast<int>(std::floor(inClient.x() * scale)),
+      static_cast<int>(std::floor(inClient.y() * scale)) - OutputPixelEdge(kPanelHeight, scale));
   EXPECT_TRUE(IsView(NextArea(*window, stepped), 0, radius - 1, under))
       << "centred on the pixel under the pointer";
 }
@@ -547,9 +547,12 @@ TEST_P(KWinScaleChangeTest, AChangeOfTheOutputsScaleLaysTheViewOutAgain) {
 // Natively at the output scales people use: the fractional ones where Qt
 // gives a window a fractional device pixel ratio.
 std::vector<TSession> NativeSessions() {
-  return {{"Native1", true, 1}, {"Native2", true, 2},
+  return {
+    {"Native1", true, 1}, {"Native2", true, 2},
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-          {"Native125", true, 1.25}, {"Native150", true, 1.5}, {"Native175", true, 1.75}
+        {"Native125", true, 1.25}, {"Native150", true, 1.5}, {
+      "Native175", true, 1.75
+    }
 #endif
   };
 }
@@ -562,9 +565,12 @@ std::vector<TSession> AllSessions() {
 }
 
 std::vector<TSession> ScaleChanges() {
-  return {{"Native2", true, 2, 1},
+  return {
+    {"Native2", true, 2, 1},
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-          {"Native1to150", true, 1, 1.5}
+    {
+      "Native1to150", true, 1, 1.5
+    }
 #endif
   };
 }
