@@ -544,17 +544,19 @@ TEST_P(KWinScaleChangeTest, AChangeOfTheOutputsScaleLaysTheViewOutAgain) {
   std::printf("a change of scale: %.3f of the view's lit pixels shown\n", share);
 }
 
-// Natively at the output scales people use: the fractional ones where Qt
-// gives a window a fractional device pixel ratio.
+// Qt gives a window a fractional device pixel ratio from Qt 6.5 on.
+constexpr bool kFractionalRatios = QT_VERSION >= QT_VERSION_CHECK(6, 5, 0);
+
+// Natively at the output scales people use, the fractional ones where Qt
+// lets a window have them.
 std::vector<TSession> NativeSessions() {
-  return {
-    {"Native1", true, 1}, {"Native2", true, 2},
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-        {"Native125", true, 1.25}, {"Native150", true, 1.5}, {
-      "Native175", true, 1.75
-    }
-#endif
-  };
+  std::vector<TSession> sessions = {{"Native1", true, 1}, {"Native2", true, 2}};
+  if (kFractionalRatios) {
+    sessions.insert(
+        sessions.end(),
+        {{"Native125", true, 1.25}, {"Native150", true, 1.5}, {"Native175", true, 1.75}});
+  }
+  return sessions;
 }
 
 std::vector<TSession> AllSessions() {
@@ -565,14 +567,9 @@ std::vector<TSession> AllSessions() {
 }
 
 std::vector<TSession> ScaleChanges() {
-  return {
-    {"Native2", true, 2, 1},
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    {
-      "Native1to150", true, 1, 1.5
-    }
-#endif
-  };
+  std::vector<TSession> changes = {{"Native2", true, 2, 1}};
+  if (kFractionalRatios) changes.push_back({"Native1to150", true, 1, 1.5});
+  return changes;
 }
 
 std::string NameOf(const testing::TestParamInfo<TSession>& info) { return info.param.Name; }
