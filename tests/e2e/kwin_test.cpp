@@ -419,9 +419,17 @@ TEST_P(KWinTest, ShowsTheGlobeInScreenPixelsTakesAKeyAndClosesWithExitCodeZero) 
   std::printf("%s: start to the first frame seen on the output within %.0f ms\n", session.Name,
               firstFrame);
   if (onePixelEach) {
+    const auto keySent = std::chrono::steady_clock::now();
     Key();
     EXPECT_TRUE(Shows(*window, 1, radius)) << "Alfa stepped up";
+    std::printf(
+        "%s: a key to the next view seen on the output within %.0f ms\n", session.Name,
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - keySent)
+            .count());
   }
+  // Qt warns of a device pixel ratio that it took too late.
+  EXPECT_EQ(LogOf("program.log").find("device pixel ratio"), std::string::npos)
+      << LogOf("program.log");
 
   RunOnWindow("window.closeWindow();");
   const int exitCode = WaitForExit(FProgram, 10s);
