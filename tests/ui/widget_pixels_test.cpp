@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 namespace {
 
 // The window's designed layout: the panel along the top, the drawing area
@@ -58,6 +61,24 @@ TEST(WholeDevicePixelSize, IsTheNearestWholeSize) {
   EXPECT_EQ(ui::WholeDevicePixelSize(designed, 1.75), QSize(572, 588));
   EXPECT_EQ(ui::WholeDevicePixelSize(designed, 1.05), designed);
   EXPECT_EQ(ui::WholeDevicePixelSize(QSize(1, 1), 1.75), QSize(4, 4));
+}
+
+// A painter that enlarges a widget 11 layout pixels wide by 1.5 and moves
+// it by 0.75 lays it on 16 device pixels from the second (its corners at
+// 0.75 and 17.25): the widget's pixels are there, and a widget that expects
+// 17 pixels is not painted in place.
+TEST(WidgetPixelsOf, AreWhereThePainterLaysTheWidget) {
+  QImage image(40, 40, QImage::Format_RGB32);
+  QPainter painter(&image);
+  painter.setTransform(QTransform::fromTranslate(0.75, 0.75).scale(1.5, 1.5));
+  const std::optional<ui::TWidgetPixels> pixels =
+      ui::WidgetPixelsOf(painter, QSize(11, 11), QSize(16, 16));
+  ASSERT_TRUE(pixels.has_value());
+  EXPECT_EQ(pixels->Pixels.data(), reinterpret_cast<uint32_t*>(image.bits()) + 40 + 1);
+  EXPECT_EQ(pixels->Stride, 40);
+  EXPECT_FALSE(ui::WidgetPixelsOf(painter, QSize(11, 11), QSize(17, 17)).has_value());
+  EXPECT_FALSE(ui::WidgetPixelsOf(painter, QSize(30, 30), QSize(45, 45)).has_value())
+      << "beyond the image";
 }
 
 TEST(DevicePixelAt, IsThePixelThatHoldsThePoint) {
