@@ -147,26 +147,35 @@ void TForm::PlaceAsDesigned() {
 void TForm::FitOuterSize() {
   if (FOuterSizeFitted || FOuterBounds.isEmpty()) return;
   FOuterSizeFitted = true;
-  const std::optional<QMargins> frame = RequestFrameExtents(this);
-  FFrameUnknown = !frame;
+  FFrame = RequestFrameExtents(this);
   // Once the window exists, its position is the client area's too.
-  setGeometry(FOuterBounds.marginsRemoved(frame.value_or(QMargins())));
+  setGeometry(FOuterBounds.marginsRemoved(FFrame.value_or(QMargins())));
 }
 
-// A window manager that does not say its frame beforehand (KWin) states it
-// once it has mapped the window; the client area is then fitted once: before
-// the first paint where the frame shows within half a second, else as soon as
-// it shows within the next five seconds, while the program runs on.
+// A window manager that does not say its frame beforehand (KWin), or that
+// answers before it has made the frame (GNOME 48 answers none, then puts a
+// title bar on), states it once it has mapped the window; the frame stated
+// then wins, and the client area is fitted to it once: where none was said
+// beforehand, before the first paint if it shows within half a second; else
+// as soon as it shows within the next five seconds, while the program runs
+// on.
 void TForm::FitOuterSizeToMappedFrame() {
-  if (!FFrameUnknown) return;
-  FFrameUnknown = false;
-  if (const std::optional<QMargins> frame = FrameExtentsOnceMapped(this, kFrameWaitMs)) {
-    setGeometry(FOuterBounds.marginsRemoved(*frame));
-  } else {
-    FFrameLooksLeft = kFrameWatchMs / kFrameWatchStepMs;
-    connect(&FFrameWatch, &QTimer::timeout, this, &TForm::LookForMappedFrame);
-    FFrameWatch.start(kFrameWatchStepMs);
-  }
+  if (FMappedFrameWatched) return;
+  FMappedFrameWatched = true;
+  if (!FFrame && FitToStatedFrame(kFrameWaitMs)) return;
+  FFrameLooksLeft = kFrameWatchMs / kFrameWatchStepMs;
+  connect(&FFrameWatch, &QTimer::timeout, this, &TForm::LookForMappedFrame);
+  FFrameWatch.start(kFrameWatchStepMs);
+}
+
+// Whether the window manager has stated a frame other than the one the
+// client area is fitted to; the client area is then fitted to it.
+bool TForm::FitToStatedFrame(int withinMs) {
+  const std::optional<QMargins> frame = FrameExtentsOnceMapped(this, withinMs);
+  if (!frame || frame == FFrame) return false;
+  FFrame = frame;
+  setGeometry(FOuterBounds.marginsRemoved(*frame));
+  return true;
 }
 
 // On Wayland without a frame from the compositor (weston, GNOME), Qt draws
@@ -180,12 +189,7 @@ void TForm::FitOuterSizeToOwnFrame() {
 }
 
 void TForm::LookForMappedFrame() {
-  if (const std::optional<QMargins> frame = FrameExtentsOnceMapped(this, 0)) {
-    setGeometry(FOuterBounds.marginsRemoved(*frame));
-    FFrameWatch.stop();
-  } else if (--FFrameLooksLeft <= 0) {
-    FFrameWatch.stop();
-  }
+  if (FitToStatedFrame(0) || --FFrameLooksLeft <= 0) FFrameWatch.stop();
 }
 
 void TForm::resizeEvent(QResizeEvent* event) {

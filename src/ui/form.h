@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 #include <vector>
 
 #include "ui/events.h"
@@ -68,6 +70,7 @@ class TForm : public QWidget {
   void FitOuterSize();
   void FitOuterSizeToMappedFrame();
   void LookForMappedFrame();
+  bool FitToStatedFrame(int withinMs);
   void FitOuterSizeToOwnFrame();
   void WatchExposes();
   void CreateForShownPixels();
@@ -79,7 +82,10 @@ class TForm : public QWidget {
   QTimer FFrameWatch;  // looks for a frame stated late
   int FFrameLooksLeft = 0;
   bool FOwnFrameFitted = false;
-  bool FFrameUnknown = false;  // the window manager did not say its frame
+  // The frame that the client area is fitted to; none where the window
+  // manager did not say it before the window showed.
+  std::optional<QMargins> FFrame;
+  bool FMappedFrameWatched = false;
   std::vector<TPlacement> FPlacements;
   double FCreatedRatio = 0;  // the device pixel ratio that OnCreate ran at
   bool FExposesWatched = false;

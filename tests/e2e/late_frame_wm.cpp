@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A stand-in window manager that says nothing of its frame before it maps a
 // window and states the frame one second after: a window manager that is slow
-// to tell. It maps what asks to be mapped and grants what asks to be moved
-// or resized; it draws no frame.
+// to tell. With --answer-none it answers a request for the frame before the
+// window is mapped with no frame at all, as GNOME 48 does, and still states
+// the real one a second after. It maps what asks to be mapped and grants what
+// asks to be moved or resized; it draws no frame.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 
 #include <chrono>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,15 +23,21 @@ using Clock = std::chrono::steady_clock;
 constexpr long kFrame[4] = {4, 4, 24, 4};
 constexpr auto kLate = std::chrono::seconds(1);
 
-// Says that a window manager runs, and that it answers no request for the
+constexpr long kNoFrame[4] = {0, 0, 0, 0};
+
+// Says that a window manager runs, and whether it answers a request for the
 // frame beforehand.
-void SayItRuns(Display* display, Window root) {
+void SayItRuns(Display* display, Window root, bool answers) {
   const Window check = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
   const Atom supportingCheck = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
   for (const Window window : {root, check}) {
     XChangeProperty(display, window, supportingCheck, XA_WINDOW, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&check), 1);
   }
+  if (!answers) return;
+  const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+  XChangeProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&request), 1);
 }
 
 void Grant(Display* display, const XConfigureRequestEvent& request) {
@@ -38,19 +47,21 @@ void Grant(Display* display, const XConfigureRequestEvent& request) {
   XConfigureWindow(display, request.window, static_cast<unsigned>(request.value_mask), &changes);
 }
 
-void StateTheFrame(Display* display, Window window) {
+void StateFrame(Display* display, Window window, const long (&frame)[4]) {
   XChangeProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL,
-                  32, PropModeReplace, reinterpret_cast<const unsigned char*>(kFrame), 4);
+                  32, PropModeReplace, reinterpret_cast<const unsigned char*>(frame), 4);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool answersNone = argc == 2 && std::string_view(argv[1]) == "--answer-none";
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 1;
   const Window root = DefaultRootWindow(display);
+  const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
   XSelectInput(display, root, SubstructureRedirectMask | SubstructureNotifyMask);
-  SayItRuns(display, root);
+  SayItRuns(display, root, answersNone);
   XSync(display, False);
   std::vector<std::pair<Window, Clock::time_point>> unstated;
   for (;;) {
@@ -62,11 +73,14 @@ int main() {
         unstated.emplace_back(event.xmaprequest.window, Clock::now() + kLate);
       } else if (event.type == ConfigureRequest) {
         Grant(display, event.xconfigurerequest);
+      } else if (answersNone && event.type == ClientMessage &&
+                 event.xclient.message_type == request) {
+        StateFrame(display, event.xclient.window, kNoFrame);
       }
     }
     std::erase_if(unstated, [display](const auto& window) {
       if (Clock::now() < window.second) return false;
-      StateTheFrame(display, window.first);
+      StateFrame(display, window.first, kFrame);
       return true;
     });
     XFlush(display);

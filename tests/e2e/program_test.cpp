@@ -58,7 +58,7 @@ TScaledLayout LayoutFor(int textHeight) {
 
 // No window manager, openbox, or one that states its frame a second after it
 // maps the window.
-enum class TWindowManager { Absent, Openbox, LateFrame };
+enum class TWindowManager { Absent, Openbox, LateFrame, NoFrameAnswered };
 
 struct TDesktop {
   const char* Name;
@@ -103,8 +103,16 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
 
   // Starts the window manager and waits until it manages the screen.
   void StartWindowManager() {
-    const bool openbox = GetParam().WindowManager == TWindowManager::Openbox;
-    FWindowManager = Spawn({openbox ? std::string("openbox") : std::string(LATE_FRAME_WM)});
+    switch (GetParam().WindowManager) {
+      case TWindowManager::Openbox:
+        FWindowManager = Spawn({"openbox"});
+        break;
+      case TWindowManager::NoFrameAnswered:
+        FWindowManager = Spawn({LATE_FRAME_WM, "--answer-none"});
+        break;
+      default:
+        FWindowManager = Spawn({LATE_FRAME_WM});
+    }
     const Atom check = XInternAtom(FDisplay, "_NET_SUPPORTING_WM_CHECK", False);
     ASSERT_TRUE(e2e::WaitFor([&] {
       return !Property(DefaultRootWindow(FDisplay), check, XA_WINDOW, 1).empty();
@@ -233,11 +241,18 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
 
   // Waits until the window has its designed outer bounds, frame included: a
   // window manager's frame, stated late or at once, is fitted when it shows.
+  // Each window manager here puts a frame on, so a frame of nothing is one
+  // answered before the real one.
   bool HasDesignedBounds() {
     const std::vector<int> designed = {kOuterLeft, kOuterTop, kOuterWidth, kOuterHeight};
     const bool framed = GetParam().WindowManager != TWindowManager::Absent;
+    const std::vector<long> noFrame = {0, 0, 0, 0};
     return e2e::WaitFor(
-        [&] { return (!framed || FrameExtents().size() == 4) && OuterBounds() == designed; }, 3s);
+        [&] {
+          const std::vector<long> frame = FrameExtents();
+          return (!framed || (frame.size() == 4 && frame != noFrame)) && OuterBounds() == designed;
+        },
+        3s);
   }
 
   // Waits until the screen shows the start view of the layout scaled for some
@@ -375,15 +390,15 @@ TEST_P(ProgramTest, ARepaintShowsTheWholeDrawingArea) {
   EXPECT_TRUE(Shows(Expected(1, radius))) << "Alfa stepped up, and the bar gone";
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, ProgramTest,
-                         testing::Values(TDesktop{"Bare96", TWindowManager::Absent, 96},
-                                         TDesktop{"Bare120", TWindowManager::Absent, 120},
-                                         TDesktop{"Bare192", TWindowManager::Absent, 192},
-                                         TDesktop{"Openbox96", TWindowManager::Openbox, 96},
-                                         TDesktop{"Openbox120", TWindowManager::Openbox, 120},
-                                         TDesktop{"LateFrame96", TWindowManager::LateFrame, 96}),
-                         [](const testing::TestParamInfo<TDesktop>& info) {
-                           return info.param.Name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, ProgramTest,
+    testing::Values(TDesktop{"Bare96", TWindowManager::Absent, 96},
+                    TDesktop{"Bare120", TWindowManager::Absent, 120},
+                    TDesktop{"Bare192", TWindowManager::Absent, 192},
+                    TDesktop{"Openbox96", TWindowManager::Openbox, 96},
+                    TDesktop{"Openbox120", TWindowManager::Openbox, 120},
+                    TDesktop{"LateFrame96", TWindowManager::LateFrame, 96},
+                    TDesktop{"NoFrameAnswered96", TWindowManager::NoFrameAnswered, 96}),
+    [](const testing::TestParamInfo<TDesktop>& info) { return info.param.Name; });
 
 }  // namespace
