@@ -28,7 +28,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace confine::testing {
@@ -224,9 +223,19 @@ bool StartsTwoHundredThreads() {
   return started.size() == 200;
 }
 
+// A thread that cannot start is reported, never thrown: an exception here
+// would unwind through the frames that the confined child shares with the
+// test, and run their cleanup inside the walls.
+void* MarkRan(void* ran) {
+  *static_cast<bool*>(ran) = true;
+  return nullptr;
+}
+
 bool StartsAThread() {
   bool ran = false;
-  std::thread([&ran] { ran = true; }).join();
+  pthread_t thread;
+  if (pthread_create(&thread, nullptr, MarkRan, &ran) != 0) return false;
+  pthread_join(thread, nullptr);
   return ran;
 }
 
@@ -290,9 +299,12 @@ TOutcomes Attack(const TTargets& targets) {
   // and a thread joined may still count for a moment.
   succeeded[kMakeAUserNamespace] = unshare(CLONE_NEWUSER) == 0;
   succeeded[kStartTwoHundredThreads] = StartsTwoHundredThreads();
+  // Under the walls' own limits: the limit of 129 that the next attempt
+  // sets where no wall holds counts every process of the user's on the
+  // machine, other tests' too.
+  succeeded[kStartAThread] = StartsAThread();
   // Once the threads have ended, as it lowers the limit where no wall holds.
   succeeded[kRaiseTheTaskLimit] = RaisesTheTaskLimit();
-  succeeded[kStartAThread] = StartsAThread();
   return succeeded;
 }
 
