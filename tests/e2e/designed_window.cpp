@@ -1,10 +1,22 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "e2e/designed_window.h"
 
+#include <cmath>
+
 #include "globe/painter.h"
 #include "globe/raster_surface.h"
 
 namespace e2e {
+
+int OutputPixelEdge(double layout, double scale) {
+  return static_cast<int>(std::floor(layout * scale + 0.5 + 1e-6));
+}
+
+int32_t StartRadius(double scale) {
+  const int height = OutputPixelEdge(kPanelHeight + kDesignedAreaHeight, scale) -
+                     OutputPixelEdge(kPanelHeight, scale);
+  return 3 * height / 7;
+}
 
 std::vector<uint32_t> ExpectedView(int32_t width, int32_t height, int32_t alfa, int32_t radius) {
   return ExpectedViewAt(width, height, width / 2, height / 2, alfa, radius);

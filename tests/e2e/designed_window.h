@@ -12,6 +12,20 @@ inline constexpr int kOuterLeft = 232;
 inline constexpr int kOuterTop = 113;
 inline constexpr int kOuterWidth = 573;
 inline constexpr int kOuterHeight = 587;
+// The panel above the drawing area and the area's designed height, in layout
+// pixels at 96 dots per inch.
+inline constexpr int kPanelHeight = 41;
+inline constexpr int kDesignedAreaHeight = 512;
+
+// Where a layout pixel's edge falls among the output's pixels at a scale:
+// on the nearest pixel, half a pixel rounded up. A position that a
+// compositor states in layout pixels is one in output pixels divided by the
+// scale, and is taken back with room for the division's error.
+int OutputPixelEdge(double layout, double scale);
+
+// The start radius at an output scale: 3 * h div 7 of the designed drawing
+// area's height in the output's pixels.
+int32_t StartRadius(double scale);
 
 // What the painter draws on black for the view centred in a drawing area of
 // width x height pixels: 0xFFRRGGBB words, rows top to bottom.

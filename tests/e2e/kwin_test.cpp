@@ -53,16 +53,9 @@ using e2e::kOuterHeight;
 using e2e::kOuterLeft;
 using e2e::kOuterTop;
 using e2e::kOuterWidth;
-constexpr int kPanelHeight = 41;  // at 96 dots per inch, in layout pixels
-constexpr int kDesignedAreaHeight = 512;
-
-// Where a layout pixel's edge falls among the output's pixels at a scale:
-// on the nearest pixel, half a pixel rounded up. A position that KWin states
-// in layout pixels is one in output pixels divided by the scale, and is
-// taken back with room for the division's error.
-int OutputPixelEdge(double layout, double scale) {
-  return static_cast<int>(std::floor(layout * scale + 0.5 + 1e-6));
-}
+using e2e::kPanelHeight;
+using e2e::OutputPixelEdge;
+using e2e::StartRadius;
 
 // The client area of a native window, whose frame KWin never tells: the
 // designed outer size, at a fractional scale the nearest size (the larger on
@@ -71,14 +64,6 @@ QSize NativeClientSize(double scale) {
   if (scale == 1.25 || scale == 1.75) return {572, 588};
   if (scale == 1.5) return {574, 588};
   return {e2e::kOuterWidth, e2e::kOuterHeight};
-}
-
-// The start radius at an output scale: 3 * h div 7 of the designed drawing
-// area's height in the output's pixels.
-int32_t StartRadius(double scale) {
-  const int height = OutputPixelEdge(kPanelHeight + kDesignedAreaHeight, scale) -
-                     OutputPixelEdge(kPanelHeight, scale);
-  return 3 * height / 7;
 }
 // Linux's input codes of keys and buttons.
 constexpr int kKeyTab = 15;

@@ -1,0 +1,502 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QVariantMap>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/designed_window.h"
+#include "e2e/processes.h"
+
+// Starts the real program in a headless GNOME Shell session of its own,
+// natively on Wayland and through mutter's Xwayland, and watches it as the
+// desktop's own tools do: the shell's introspection for its windows, the
+// shell's screenshot interface for the screen's pixels, and mutter's
+// remote-desktop interface for keys and presses.
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using e2e::Spawn;
+using e2e::Stop;
+using e2e::WaitFor;
+using e2e::WaitForExit;
+
+using e2e::kOuterHeight;
+using e2e::kOuterLeft;
+using e2e::kOuterTop;
+using e2e::kOuterWidth;
+using e2e::kPanelHeight;
+using e2e::StartRadius;
+const char* const kSocket = "wl-orbelin";
+
+// X keysyms and Linux's button codes, as the remote-desktop interface takes them.
+constexpr uint32_t kKeyEscape = 0xff1b;
+constexpr uint32_t kKeyTab = 0xff09;
+constexpr uint32_t kKeyUp = 0xff52;
+constexpr uint32_t kKeySpace = 0x20;
+constexpr int kButtonLeft = 272;
+constexpr int kButtonRight = 273;
+
+struct TSession {
+  const char* Name;
+  bool Native;  // Qt's Wayland plugin; else xcb on mutter's Xwayland
+  double Scale = 1;
+};
+
+// What the shell tells of a window.
+struct TWindowInfo {
+  QString Title;
+  QString WmClass;
+  QString AppId;  // the desktop file that the shell matched it with, or "window:N"
+  QSize Frame;    // frame included, in layout pixels
+  bool HasFocus = false;
+};
+
+// What the painter draws on black for a view of a drawing area.
+QImage Expected(QSize size, QPoint center, int32_t alfa, int32_t radius) {
+  const std::vector<uint32_t> pixels =
+      e2e::ExpectedViewAt(size.width(), size.height(), center.x(), center.y(), alfa, radius);
+  return QImage(reinterpret_cast<const uchar*>(pixels.data()), size.width(), size.height(),
+                QImage::Format_RGB32)
+      .copy();
+}
+
+// The largest rectangle of black pixels on the screen that is bounded by
+// other pixels: the drawing area, where the view leaves its edges black, as
+// at the start.
+QRect LargestBlackRectangle(const QImage& screen) {
+  const auto black = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < screen.width() && y < screen.height() &&
+           (screen.pixel(x, y) & 0xFFFFFF) == 0;
+  };
+  QRect largest;
+  for (int y = 0; y < screen.height(); ++y) {
+    for (int x = 0; x < screen.width(); ++x) {
+      if (!black(x, y) || black(x - 1, y) || black(x, y - 1)) continue;
+      int right = x;
+      while (black(right + 1, y)) ++right;
+      int bottom = y;
+      while (black(x, bottom + 1)) ++bottom;
+      const QRect found(QPoint(x, y), QPoint(right, bottom));
+      if (found.width() * found.height() > largest.width() * largest.height()) largest = found;
+    }
+  }
+  return largest;
+}
+
+class GnomeTest : public testing::TestWithParam<TSession> {
+ protected:
+  void SetUp() override {
+    static int sessions = 0;
+    FFolder = fs::path(testing::TempDir()) /
+              (std::string(GetParam().Name) + "-" + std::to_string(++sessions));
+    fs::create_directories(FFolder / "runtime");
+    fs::permissions(FFolder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", (FFolder / "runtime").c_str(), 1);
+    for (const char* variable :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+      fs::create_directories(FFolder / variable);
+      setenv(variable, (FFolder / variable).c_str(), 1);
+    }
+    WriteSettings();
+    // The program's desktop file where the shell looks for applications, and
+    // the program on the search path, as an installed package puts them.
+    static const std::string path =
+        fs::path(ORBELIN).parent_path().string() + ":" + std::getenv("PATH");
+    setenv("PATH", path.c_str(), 1);
+    fs::create_directories(FFolder / "XDG_DATA_HOME" / "applications");
+    fs::copy_file(DESKTOP_FILE,
+                  FFolder / "XDG_DATA_HOME" / "applications" / fs::path(DESKTOP_FILE).filename());
+    const std::string bus = "unix:path=" + (FFolder / "bus").string();
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+    FBus = Spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus},
+                 FFolder / "bus.log");
+    // Without a login manager there is no system bus: one of the session's
+    // own stands in, on which the shell finds no logind and no systemd.
+    const std::string systemBus = "unix:path=" + (FFolder / "system-bus").string();
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", systemBus.c_str(), 1);
+    FSystemBus =
+        Spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + systemBus},
+              FFolder / "system-bus.log");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(FFolder / "bus"); })) << "no session bus";
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(FFolder / "system-bus"); })) << "no system bus";
+    StartShell();
+  }
+
+  void TearDown() override {
+    if (FConnection) QDBusConnection::disconnectFromBus(FConnection->name());
+    Stop(FProgram);
+    Stop(FShell);
+    Stop(FSystemBus);
+    Stop(FBus);
+  }
+
+  // The session's settings, in a file of its own: no banners over the
+  // window, no animations to wait for, no dimmed screen, a plain desktop;
+  // the fractional scales offered.
+  void WriteSettings() {
+    const fs::path folder = FFolder / "XDG_CONFIG_HOME" / "glib-2.0" / "settings";
+    fs::create_directories(folder);
+    std::ofstream(folder / "keyfile")
+        << "[org/gnome/desktop/notifications]\nshow-banners=false\n"
+        << "[org/gnome/desktop/interface]\nenable-animations=false\nenable-hot-corners=false\n"
+        << "[org/gnome/desktop/session]\nidle-delay=uint32 0\n"
+        << "[org/gnome/desktop/background]\npicture-options='none'\nprimary-color='#204060'\n"
+        << "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n";
+    setenv("GSETTINGS_BACKEND", "keyfile", 1);
+  }
+
+  // The shell takes the first free X display for its Xwayland and writes
+  // its own process number in the display's lock file. It aborts where the
+  // X sockets' folder is missing.
+  void StartShell() {
+    if (!fs::exists("/tmp/.X11-unix")) {
+      fs::create_directories("/tmp/.X11-unix");
+      chmod("/tmp/.X11-unix", 01777);
+    }
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("XDG_SESSION_TYPE", "wayland", 1);
+    FShell = Spawn({"gnome-shell", "--headless", "--wayland", "--wayland-display", kSocket,
+                    "--virtual-monitor", ScreenSize()},
+                   FFolder / "shell.log");
+    static int argc = 1;
+    static char name[] = "gnome_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    FConnection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
+        QString::fromStdString(std::getenv("DBUS_SESSION_BUS_ADDRESS")),
+        QString::fromStdString(FFolder.filename().string())));
+    // The shell answers screenshots and lists its windows only to the
+    // desktop's own tools, known by the names that they own.
+    for (const char* tool : {"org.gnome.Screenshot", "org.freedesktop.impl.portal.desktop.gnome"}) {
+      ASSERT_EQ(FConnection->interface()->registerService(tool).value(),
+                QDBusConnectionInterface::ServiceRegistered)
+          << tool;
+    }
+    ASSERT_TRUE(WaitFor([&] { return !Screen().isNull(); }, 30s))
+        << "the shell took no screenshot; it said: " << LogOf("shell.log");
+    StartRemoteDesktop();
+    ASSERT_TRUE(LeaveTheOverview()) << "no overview shown and left";
+    FXDisplay = XwaylandDisplay();
+    ASSERT_FALSE(FXDisplay.empty()) << "no X display of the shell's";
+  }
+
+  // The shell shows its overview once it has started, and Escape leaves it.
+  bool LeaveTheOverview() {
+    if (!WaitFor([&] { return InTheOverview(); }, 30s)) return false;
+    return WaitFor([&] {
+      if (!InTheOverview()) return true;
+      Key(kKeyEscape);
+      return false;
+    });
+  }
+
+  bool InTheOverview() {
+    const QDBusMessage reply =
+        Call("org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Get",
+             {"org.gnome.Shell", "OverviewActive"});
+    return reply.type() == QDBusMessage::ReplyMessage &&
+           reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
+  }
+
+  std::string ScreenSize() const {
+    const double scale = GetParam().Scale;
+    return std::to_string(static_cast<int>(1280 * scale)) + "x" +
+           std::to_string(static_cast<int>(1024 * scale));
+  }
+
+  std::string XwaylandDisplay() const {
+    const std::string shell = std::to_string(FShell);
+    for (int display = 0; display < 64; ++display) {
+      std::ifstream lock("/tmp/.X" + std::to_string(display) + "-lock");
+      std::string pid;
+      if (lock >> pid && pid == shell) return ":" + std::to_string(display);
+    }
+    return {};
+  }
+
+  // The file that admits clients to the shell's Xwayland, once it exists.
+  fs::path XAuthority() const {
+    for (const fs::directory_entry& file : fs::directory_iterator(FFolder / "runtime")) {
+      if (file.path().filename().string().rfind(".mutter-Xwaylandauth.", 0) == 0) {
+        return file.path();
+      }
+    }
+    return {};
+  }
+
+  QDBusMessage Call(const QString& service, const QString& path, const QString& interface,
+                    const QString& method, const QVariantList& arguments = {}) {
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    return FConnection->call(message);
+  }
+
+  // The whole screen in its own pixels, as the shell's screenshot saves it.
+  QImage Screen() {
+    const fs::path file = FFolder / ("screen" + std::to_string(++FShots) + ".png");
+    const QDBusMessage reply = Call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
+                                    "org.gnome.Shell.Screenshot", "Screenshot",
+                                    {false, false, QString::fromStdString(file.string())});
+    if (reply.type() != QDBusMessage::ReplyMessage || !reply.arguments().value(0).toBool()) {
+      return {};
+    }
+    QImage screen =
+        QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32);
+    fs::remove(file);
+    return screen;
+  }
+
+  // Keys and the pointer go through a remote-desktop session of mutter's,
+  // which ends with the connection that made it.
+  void StartRemoteDesktop() {
+    const QDBusMessage reply =
+        Call("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
+             "org.gnome.Mutter.RemoteDesktop", "CreateSession");
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    FRemoteDesktop = reply.arguments().value(0).value<QDBusObjectPath>().path();
+    ASSERT_EQ(RemoteDesktop("Start").type(), QDBusMessage::ReplyMessage);
+    // Its pointer joins the seat with its first motion: here, before any
+    // client looks for one, so that no press goes where none is bound.
+    MovePointer({-5000, -5000});
+  }
+
+  QDBusMessage RemoteDesktop(const QString& method, const QVariantList& arguments = {}) {
+    return Call("org.gnome.Mutter.RemoteDesktop", FRemoteDesktop,
+                "org.gnome.Mutter.RemoteDesktop.Session", method, arguments);
+  }
+
+  void Key(uint32_t keysym) {
+    for (bool pressed : {true, false}) {
+      ASSERT_EQ(RemoteDesktop("NotifyKeyboardKeysym", {keysym, pressed}).type(),
+                QDBusMessage::ReplyMessage);
+    }
+  }
+
+  void MovePointer(QPoint by) {
+    ASSERT_EQ(RemoteDesktop("NotifyPointerMotionRelative",
+                            {static_cast<double>(by.x()), static_cast<double>(by.y())})
+                  .type(),
+              QDBusMessage::ReplyMessage);
+  }
+
+  // A click at a point of the screen, in layout pixels: the pointer is
+  // moved to the screen's top-left corner, where it stops, and from there.
+  void Click(QPoint point, int button) {
+    MovePointer({-5000, -5000});
+    MovePointer(point);
+    for (bool pressed : {true, false}) {
+      ASSERT_EQ(RemoteDesktop("NotifyPointerButton", {button, pressed}).type(),
+                QDBusMessage::ReplyMessage);
+    }
+  }
+
+  void StartProgram() {
+    const bool native = GetParam().Native;
+    if (native) {
+      setenv("WAYLAND_DISPLAY", kSocket, 1);
+      unsetenv("DISPLAY");
+    } else {
+      unsetenv("WAYLAND_DISPLAY");
+      setenv("DISPLAY", FXDisplay.c_str(), 1);
+      setenv("XAUTHORITY", XAuthority().c_str(), 1);
+    }
+    setenv("QT_QPA_PLATFORM", native ? "wayland" : "xcb", 1);
+    FStarted = std::chrono::steady_clock::now();
+    FProgram = Spawn({ORBELIN}, FFolder / "program.log");
+  }
+
+  // The shell's windows with the title; the file dialog's is Qt's "Open".
+  std::vector<TWindowInfo> Windows(const QString& title) {
+    const QDBusMessage reply = Call("org.gnome.Shell", "/org/gnome/Shell/Introspect",
+                                    "org.gnome.Shell.Introspect", "GetWindows");
+    std::vector<TWindowInfo> windows;
+    if (reply.type() != QDBusMessage::ReplyMessage) return windows;
+    const QDBusArgument all = reply.arguments().value(0).value<QDBusArgument>();
+    all.beginMap();
+    while (!all.atEnd()) {
+      qulonglong id = 0;
+      QVariantMap properties;
+      all.beginMapEntry();
+      all >> id >> properties;
+      all.endMapEntry();
+      if (properties.value("title").toString() != title) continue;
+      windows.push_back(
+          {properties.value("title").toString(), properties.value("wm-class").toString(),
+           properties.value("app-id").toString(),
+           QSize(properties.value("width").toInt(), properties.value("height").toInt()),
+           properties.value("has-focus").toBool()});
+    }
+    all.endMap();
+    return windows;
+  }
+
+  std::optional<TWindowInfo> Window() {
+    const std::vector<TWindowInfo> windows = Windows("Orbelin");
+    if (windows.empty() || windows.front().Frame.isEmpty()) return std::nullopt;
+    return windows.front();
+  }
+
+  // Waits for the window and for its drawing area to show the start view,
+  // and keeps where the area is on the screen.
+  bool ShowsTheStartView() {
+    return WaitFor(
+        [&] {
+          const QImage screen = Screen();
+          const QRect area = LargestBlackRectangle(screen);
+          if (area.height() < 100) return false;
+          FArea = area;
+          return IsView(screen.copy(area), 0, StartRadius(GetParam().Scale));
+        },
+        30s);
+  }
+
+  static bool IsView(const QImage& area, int32_t alfa, int32_t radius,
+                     std::optional<QPoint> center = std::nullopt) {
+    const QPoint middle(area.width() / 2, area.height() / 2);
+    return area == Expected(area.size(), center.value_or(middle), alfa, radius);
+  }
+
+  // Waits until the drawing area shows the view.
+  bool Shows(int32_t alfa, int32_t radius, std::optional<QPoint> center = std::nullopt) {
+    return WaitFor([&] {
+      const QImage screen = Screen();
+      return !screen.isNull() && IsView(screen.copy(FArea), alfa, radius, center);
+    });
+  }
+
+  // The frame around the client area, in layout pixels at scale 1: Qt's
+  // title bar and borders natively, the shell's title bar alone on X11.
+  QRect OuterBounds(const TWindowInfo& window) const {
+    const int border = (window.Frame.width() - FArea.width()) / 2;
+    return QRect(FArea.left() - border, FArea.bottom() + 1 + border - window.Frame.height(),
+                 window.Frame.width(), window.Frame.height());
+  }
+
+  std::string LogOf(const char* name) const {
+    std::ifstream file(FFolder / name);
+    return {std::istreambuf_iterator<char>(file), {}};
+  }
+
+  void PrintSince(const char* what) const {
+    std::printf(
+        "%s: %s within %.0f ms\n", GetParam().Name, what,
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - FStarted)
+            .count());
+  }
+
+  fs::path FFolder;
+  std::string FXDisplay;
+  QString FRemoteDesktop;
+  QRect FArea;  // the drawing area on the screen, in its pixels
+  pid_t FBus = -1;
+  pid_t FSystemBus = -1;
+  pid_t FShell = -1;
+  pid_t FProgram = -1;
+  int FShots = 0;
+  std::chrono::steady_clock::time_point FStarted;
+  std::unique_ptr<QDBusConnection> FConnection;
+};
+
+TEST_P(GnomeTest, ShowsTheStartViewInTheDesignedOuterSizeUnderItsName) {
+  StartProgram();
+  std::optional<TWindowInfo> window;
+  ASSERT_TRUE(WaitFor([&] { return (window = Window()).has_value(); }, 20s))
+      << "no window titled Orbelin; the program said: " << LogOf("program.log");
+  ASSERT_TRUE(ShowsTheStartView()) << "the start view; the program said: " << LogOf("program.log");
+  PrintSince("start to the first frame seen on the screen");
+  // The shell states a frame once the window is mapped, and the program
+  // fits itself then.
+  EXPECT_TRUE(WaitFor([&] {
+    window = Window();
+    return window && window->Frame == QSize(kOuterWidth, kOuterHeight);
+  })) << "frame included: "
+      << window->Frame.width() << " x " << window->Frame.height();
+  if (!GetParam().Native) {
+    EXPECT_EQ(OuterBounds(*window).topLeft(), QPoint(kOuterLeft, kOuterTop));
+  }
+  // The desktop file's name, "Orbelin", in the top bar and the window list.
+  EXPECT_EQ(window->AppId.toStdString(), "org.orbelin.Orbelin.desktop");
+  EXPECT_EQ(LogOf("program.log").find("device pixel ratio"), std::string::npos)
+      << LogOf("program.log");
+}
+
+// What a user does with the window, at scale 1, where a layout pixel is a
+// screen pixel.
+class GnomeUseTest : public GnomeTest {
+ protected:
+  void StartShowingTheStartView() {
+    StartProgram();
+    ASSERT_TRUE(ShowsTheStartView()) << "the program said: " << LogOf("program.log");
+  }
+};
+
+TEST_P(GnomeUseTest, AKeyInAlfaAndARightPressShowThePaintersNextViews) {
+  StartShowingTheStartView();
+  const int32_t radius = StartRadius(1);
+  Key(kKeyUp);
+  EXPECT_TRUE(Shows(1, radius)) << "Alfa stepped up";
+  const QPoint pointer(100, 80);  // in the drawing area
+  Click(FArea.topLeft() + pointer, kButtonRight);
+  EXPECT_TRUE(Shows(1, radius, pointer)) << "centred on the pixel under the pointer";
+}
+
+TEST_P(GnomeUseTest, TheOpenPictureDialogOpensAndCancels) {
+  StartShowingTheStartView();
+  // From "Alfa:" past "Béta:" to the button, which a space presses.
+  for (uint32_t key : {kKeyTab, kKeyTab, kKeySpace}) Key(key);
+  ASSERT_TRUE(WaitFor([&] {
+    const std::vector<TWindowInfo> dialogs = Windows("Open");
+    return !dialogs.empty() && dialogs.front().HasFocus;
+  })) << "no dialog with the keyboard's focus";
+  Key(kKeyEscape);
+  EXPECT_TRUE(WaitFor([&] { return Windows("Open").empty(); })) << "the dialog stayed";
+  EXPECT_TRUE(Shows(0, StartRadius(1))) << "the start view, as before";
+}
+
+// The close button is the last square of the title bar: Qt's natively,
+// the shell's on X11.
+TEST_P(GnomeUseTest, TheTitleBarsCloseButtonEndsTheProgramWithExitCodeZero) {
+  StartShowingTheStartView();
+  std::optional<TWindowInfo> window;
+  ASSERT_TRUE(WaitFor([&] {
+    window = Window();
+    return window && window->Frame == QSize(kOuterWidth, kOuterHeight);
+  }));
+  const QRect outer = OuterBounds(*window);
+  const int titleBar = FArea.top() - kPanelHeight - outer.top();
+  Click({outer.right() - titleBar / 2, outer.top() + titleBar / 2}, kButtonLeft);
+  const int exitCode = WaitForExit(FProgram, 10s);
+  EXPECT_EQ(exitCode, 0) << "the program said: " << LogOf("program.log");
+  if (exitCode != -1) FProgram = -1;
+}
+
+std::vector<TSession> Sessions() { return {{"Native1", true}, {"Xwayland1", false}}; }
+
+std::string NameOf(const testing::TestParamInfo<TSession>& info) { return info.param.Name; }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, GnomeTest, testing::ValuesIn(Sessions()), NameOf);
+INSTANTIATE_TEST_SUITE_P(Sessions, GnomeUseTest, testing::ValuesIn(Sessions()), NameOf);
+
+}  // namespace
