@@ -123,14 +123,17 @@ void TForm::CreateForShownPixels() {
 // size times the scale in output pixels: where that is no whole number, it
 // resamples the window's buffer, and lines a pixel wide come out doubled or
 // dropped. The window is then made the nearest size that is whole, once
-// for each ratio: where the compositor then sets the size itself (KWin keeps
-// a window's size through a change of scale), it has the last word, rather
+// for each ratio, counting the frame that the program draws itself (Qt's
+// title bar, where the compositor leaves the frame to the program, as GNOME
+// does): where the compositor then sets the size itself (KWin keeps a
+// window's size through a change of scale), it has the last word, rather
 // than the two resizing each other for ever.
 void TForm::FitToDevicePixels() {
   const double ratio = devicePixelRatio();
   if (ratio == FFittedRatio) return;
   FFittedRatio = ratio;
-  const QSize fitted = WholeDevicePixelSize(size(), ratio);
+  const QMargins drawnFrame = windowHandle()->frameMargins();
+  const QSize fitted = WholeDevicePixelSize(size().grownBy(drawnFrame), ratio).shrunkBy(drawnFrame);
   if (fitted != size()) resize(fitted);
 }
 

@@ -14,6 +14,7 @@
 #include <QVariantMap>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -198,6 +199,7 @@ class GnomeTest : public testing::TestWithParam<TSession> {
         << "the shell took no screenshot; it said: " << LogOf("shell.log");
     StartRemoteDesktop();
     ASSERT_TRUE(LeaveTheOverview()) << "no overview shown and left";
+    if (GetParam().Scale != 1) SetOutputScale(GetParam().Scale);
     FXDisplay = XwaylandDisplay();
     ASSERT_FALSE(FXDisplay.empty()) << "no X display of the shell's";
   }
@@ -218,6 +220,69 @@ class GnomeTest : public testing::TestWithParam<TSession> {
              {"org.gnome.Shell", "OverviewActive"});
     return reply.type() == QDBusMessage::ReplyMessage &&
            reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
+  }
+
+  // The monitor as the display settings see it: its connector and its mode,
+  // the configuration's serial, and the scale that it is shown at.
+  struct TMonitor {
+    uint Serial = 0;
+    QString Connector;
+    QString Mode;
+    double Scale = 0;
+  };
+
+  TMonitor Monitor() {
+    const QDBusMessage reply =
+        Call("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+             "org.gnome.Mutter.DisplayConfig", "GetCurrentState");
+    TMonitor monitor;
+    if (reply.type() != QDBusMessage::ReplyMessage) return monitor;
+    monitor.Serial = reply.arguments().value(0).toUInt();
+    const QDBusArgument monitors = reply.arguments().value(1).value<QDBusArgument>();
+    monitors.beginArray();
+    monitors.beginStructure();
+    QString vendor, product, serial;
+    monitors.beginStructure();
+    monitors >> monitor.Connector >> vendor >> product >> serial;
+    monitors.endStructure();
+    monitors.beginArray();
+    while (!monitors.atEnd()) {
+      QString mode;
+      int width = 0, height = 0;
+      double refresh = 0, preferredScale = 0;
+      QList<double> scales;
+      QVariantMap properties;
+      monitors.beginStructure();
+      monitors >> mode >> width >> height >> refresh >> preferredScale >> scales >> properties;
+      monitors.endStructure();
+      if (properties.value("is-current").toBool()) monitor.Mode = mode;
+    }
+    const QDBusArgument logical = reply.arguments().value(2).value<QDBusArgument>();
+    int x = 0, y = 0;
+    logical.beginArray();
+    logical.beginStructure();
+    logical >> x >> y >> monitor.Scale;
+    return monitor;
+  }
+
+  // Sets the monitor's scale as the display settings do, for the session,
+  // and waits until the shell shows it.
+  void SetOutputScale(double scale) {
+    const TMonitor monitor = Monitor();
+    ASSERT_FALSE(monitor.Mode.isEmpty()) << "no monitor";
+    const std::string logical = "[(0, 0, " + std::to_string(scale) + ", 0, true, [('" +
+                                monitor.Connector.toStdString() + "', '" +
+                                monitor.Mode.toStdString() + "', @a{sv} {})])]";
+    ASSERT_EQ(
+        WaitForExit(Spawn({"gdbus", "call", "--session", "--dest", "org.gnome.Mutter.DisplayConfig",
+                           "--object-path", "/org/gnome/Mutter/DisplayConfig", "--method",
+                           "org.gnome.Mutter.DisplayConfig.ApplyMonitorsConfig",
+                           std::to_string(monitor.Serial), "1", logical, "@a{sv} {}"},
+                          FFolder / "display-config.log"),
+                    10s),
+        0)
+        << LogOf("display-config.log");
+    ASSERT_TRUE(WaitFor([&] { return Monitor().Scale == scale; })) << "scale " << scale;
   }
 
   std::string ScreenSize() const {
@@ -367,9 +432,25 @@ class GnomeTest : public testing::TestWithParam<TSession> {
           const QRect area = LargestBlackRectangle(screen);
           if (area.height() < 100) return false;
           FArea = area;
-          return IsView(screen.copy(area), 0, StartRadius(GetParam().Scale));
+          return IsStartViewSeen(screen.copy(area));
         },
         30s);
+  }
+
+  // Qt draws its own frame at a fractional scale on the nearest pixels,
+  // which can cover the drawing area's last column and row: the area seen is
+  // then the start view of an area one pixel wider or taller, or both.
+  bool IsStartViewSeen(const QImage& seen) const {
+    const double scale = GetParam().Scale;
+    const int mayBeHidden = GetParam().Native && scale != std::floor(scale) ? 1 : 0;
+    for (int wider = 0; wider <= mayBeHidden; ++wider) {
+      for (int taller = 0; taller <= mayBeHidden; ++taller) {
+        const QSize area = seen.size() + QSize(wider, taller);
+        const QPoint middle(area.width() / 2, area.height() / 2);
+        if (seen == Expected(area, middle, 0, StartRadius(scale)).copy(seen.rect())) return true;
+      }
+    }
+    return false;
   }
 
   static bool IsView(const QImage& area, int32_t alfa, int32_t radius,
@@ -428,9 +509,13 @@ TEST_P(GnomeTest, ShowsTheStartViewInTheDesignedOuterSizeUnderItsName) {
   PrintSince("start to the first frame seen on the screen");
   // The shell states a frame once the window is mapped, and the program
   // fits itself then.
+  // At a fractional scale the program takes the nearest size that is a
+  // whole number of output pixels.
+  const int slack = GetParam().Scale == 1 ? 0 : 2;
   EXPECT_TRUE(WaitFor([&] {
     window = Window();
-    return window && window->Frame == QSize(kOuterWidth, kOuterHeight);
+    return window && std::abs(window->Frame.width() - kOuterWidth) <= slack &&
+           std::abs(window->Frame.height() - kOuterHeight) <= slack;
   })) << "frame included: "
       << window->Frame.width() << " x " << window->Frame.height();
   if (!GetParam().Native) {
@@ -494,9 +579,18 @@ TEST_P(GnomeUseTest, TheTitleBarsCloseButtonEndsTheProgramWithExitCodeZero) {
 
 std::vector<TSession> Sessions() { return {{"Native1", true}, {"Xwayland1", false}}; }
 
+// Qt gives a window a fractional device pixel ratio from Qt 6.5 on.
+constexpr bool kFractionalRatios = QT_VERSION >= QT_VERSION_CHECK(6, 5, 0);
+
+std::vector<TSession> StartSessions() {
+  std::vector<TSession> sessions = Sessions();
+  if (kFractionalRatios) sessions.push_back({"Native150", true, 1.5});
+  return sessions;
+}
+
 std::string NameOf(const testing::TestParamInfo<TSession>& info) { return info.param.Name; }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, GnomeTest, testing::ValuesIn(Sessions()), NameOf);
+INSTANTIATE_TEST_SUITE_P(Sessions, GnomeTest, testing::ValuesIn(StartSessions()), NameOf);
 INSTANTIATE_TEST_SUITE_P(Sessions, GnomeUseTest, testing::ValuesIn(Sessions()), NameOf);
 
 }  // namespace
