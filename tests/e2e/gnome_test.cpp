@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "e2e/designed_window.h"
+#include "e2e/desktop_session.h"
 #include "e2e/processes.h"
 
 // Starts the real program in a headless GNOME Shell session of its own,
@@ -111,14 +112,7 @@ class GnomeTest : public testing::TestWithParam<TSession> {
     static int sessions = 0;
     FFolder = fs::path(testing::TempDir()) /
               (std::string(GetParam().Name) + "-" + std::to_string(++sessions));
-    fs::create_directories(FFolder / "runtime");
-    fs::permissions(FFolder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", (FFolder / "runtime").c_str(), 1);
-    for (const char* variable :
-         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
-      fs::create_directories(FFolder / variable);
-      setenv(variable, (FFolder / variable).c_str(), 1);
-    }
+    e2e::UseFoldersOfItsOwn(FFolder);
     WriteSettings();
     // The program's desktop file where the shell looks for applications, and
     // the program on the search path, as an installed package puts them.
@@ -130,17 +124,14 @@ class GnomeTest : public testing::TestWithParam<TSession> {
                   FFolder / "XDG_DATA_HOME" / "applications" / fs::path(DESKTOP_FILE).filename());
     const std::string bus = "unix:path=" + (FFolder / "bus").string();
     setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
-    FBus = Spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus},
-                 FFolder / "bus.log");
+    FBus = e2e::StartBus(FFolder / "bus", FFolder / "bus.log");
+    ASSERT_NE(FBus, -1) << "no session bus";
     // Without a login manager there is no system bus: one of the session's
     // own stands in, on which the shell finds no logind and no systemd.
     const std::string systemBus = "unix:path=" + (FFolder / "system-bus").string();
     setenv("DBUS_SYSTEM_BUS_ADDRESS", systemBus.c_str(), 1);
-    FSystemBus =
-        Spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + systemBus},
-              FFolder / "system-bus.log");
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(FFolder / "bus"); })) << "no session bus";
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(FFolder / "system-bus"); })) << "no system bus";
+    FSystemBus = e2e::StartBus(FFolder / "system-bus", FFolder / "system-bus.log");
+    ASSERT_NE(FSystemBus, -1) << "no system bus";
     StartShell();
   }
 

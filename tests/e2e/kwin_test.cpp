@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "e2e/designed_window.h"
+#include "e2e/desktop_session.h"
 #include "e2e/processes.h"
 #include "e2e/x_server.h"
 
@@ -109,20 +110,13 @@ class KWinTest : public testing::TestWithParam<TSession> {
     static int sessions = 0;
     FFolder = fs::path(testing::TempDir()) /
               (std::string(GetParam().Name) + "-" + std::to_string(++sessions));
-    fs::create_directories(FFolder / "runtime");
-    fs::permissions(FFolder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", (FFolder / "runtime").c_str(), 1);
     // KWin keeps what a session changes (an output's scale, Xwayland's scale)
     // in the user's settings; each session here starts from none.
-    for (const char* variable :
-         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
-      fs::create_directories(FFolder / variable);
-      setenv(variable, (FFolder / variable).c_str(), 1);
-    }
+    e2e::UseFoldersOfItsOwn(FFolder);
     const std::string bus = "unix:path=" + (FFolder / "bus").string();
     setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
-    FBus = Spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus});
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(FFolder / "bus"); })) << "no session bus";
+    FBus = e2e::StartBus(FFolder / "bus", {});
+    ASSERT_NE(FBus, -1) << "no session bus";
     StartKWin();
     static int argc = 1;
     static char name[] = "kwin_tests";
