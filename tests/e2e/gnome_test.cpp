@@ -28,6 +28,7 @@
 #include "e2e/designed_window.h"
 #include "e2e/desktop_session.h"
 #include "e2e/processes.h"
+#include "e2e/x_window.h"
 
 // Starts the real program in a headless GNOME Shell session of its own,
 // natively on Wayland and through mutter's Xwayland, and watches it as the
@@ -368,6 +369,19 @@ class GnomeTest : public testing::TestWithParam<TSession> {
     }
   }
 
+  // Clicks at the point until the click's effect shows, at most three
+  // times: on a busy machine mutter can hand a press that comes straight
+  // after a motion to what was under the pointer before it, and the press
+  // is then lost. A press that does reach its window has its effect at once.
+  template <typename TEffect>
+  bool ClickUntil(QPoint point, int button, TEffect effect) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Click(point, button);
+      if (WaitFor(effect, 3s)) return true;
+    }
+    return false;
+  }
+
   void StartProgram() {
     const bool native = GetParam().Native;
     if (native) {
@@ -414,6 +428,31 @@ class GnomeTest : public testing::TestWithParam<TSession> {
     return windows.front();
   }
 
+  // Waits for the window to have its designed outer size, frame included:
+  // the shell states its frame once the window is mapped, and the program
+  // fits itself then; at a fractional scale the program takes the nearest
+  // size that is a whole number of output pixels.
+  // On X11 the shell maps the window first without a frame, at the designed
+  // size, and then puts its title bar on: there the wait is for the outer
+  // bounds that the X server and the shell state.
+  std::optional<TWindowInfo> DesignedWindow() {
+    const int slack = GetParam().Scale == 1 ? 0 : 2;
+    std::optional<TWindowInfo> window;
+    const bool designed = WaitFor([&] {
+      window = Window();
+      return window && std::abs(window->Frame.width() - kOuterWidth) <= slack &&
+             std::abs(window->Frame.height() - kOuterHeight) <= slack &&
+             (GetParam().Native ||
+              XOuterBounds() == std::vector<int>{kOuterLeft, kOuterTop, kOuterWidth, kOuterHeight});
+    });
+    return designed ? window : std::nullopt;
+  }
+
+  // The X11 window's bounds, frame included: its client area where the X
+  // server has it, and the frame that the shell states round it; empty
+  // before the shell has stated one.
+  std::vector<int> XOuterBounds() const { return e2e::FramedWindowBounds(FXDisplay, "Orbelin"); }
+
   // Waits for the window and for its drawing area to show the start view,
   // and keeps where the area is on the screen.
   bool ShowsTheStartView() {
@@ -421,11 +460,21 @@ class GnomeTest : public testing::TestWithParam<TSession> {
         [&] {
           const QImage screen = Screen();
           const QRect area = LargestBlackRectangle(screen);
-          if (area.height() < 100) return false;
+          if (area.height() < 100 || !IsWhereTheXServerHasIt(area)) return false;
           FArea = area;
           return IsStartViewSeen(screen.copy(area));
         },
         30s);
+  }
+
+  // On X11 the drawing area fills the bottom of the client area, which the
+  // shell frames with a title bar alone: a picture of the area from before
+  // the window was fitted to its frame is elsewhere.
+  bool IsWhereTheXServerHasIt(const QRect& area) const {
+    if (GetParam().Native) return true;
+    const std::vector<int> outer = XOuterBounds();
+    return outer.size() == 4 && area.left() == outer[0] && area.width() == outer[2] &&
+           area.bottom() + 1 == outer[1] + outer[3];
   }
 
   // Qt draws its own frame at a fractional scale on the nearest pixels,
@@ -498,20 +547,12 @@ TEST_P(GnomeTest, ShowsTheStartViewInTheDesignedOuterSizeUnderItsName) {
       << "no window titled Orbelin; the program said: " << LogOf("program.log");
   ASSERT_TRUE(ShowsTheStartView()) << "the start view; the program said: " << LogOf("program.log");
   PrintSince("start to the first frame seen on the screen");
-  // The shell states a frame once the window is mapped, and the program
-  // fits itself then.
-  // At a fractional scale the program takes the nearest size that is a
-  // whole number of output pixels.
-  const int slack = GetParam().Scale == 1 ? 0 : 2;
-  EXPECT_TRUE(WaitFor([&] {
-    window = Window();
-    return window && std::abs(window->Frame.width() - kOuterWidth) <= slack &&
-           std::abs(window->Frame.height() - kOuterHeight) <= slack;
-  })) << "frame included: "
-      << window->Frame.width() << " x " << window->Frame.height();
-  if (!GetParam().Native) {
-    EXPECT_EQ(OuterBounds(*window).topLeft(), QPoint(kOuterLeft, kOuterTop));
-  }
+  window = DesignedWindow();
+  const QSize shown = Window().value_or(TWindowInfo{}).Frame;
+  const std::vector<int> x = GetParam().Native ? std::vector<int>{} : XOuterBounds();
+  ASSERT_TRUE(window) << "frame included: " << shown.width() << " x " << shown.height()
+                      << "; on X11 " << testing::PrintToString(x);
+  ASSERT_TRUE(ShowsTheStartView()) << "the start view in the window fitted to its frame";
   // The desktop file's name, "Orbelin", in the top bar and the window list.
   EXPECT_EQ(window->AppId.toStdString(), "org.orbelin.Orbelin.desktop");
   EXPECT_EQ(LogOf("program.log").find("device pixel ratio"), std::string::npos)
@@ -524,6 +565,7 @@ class GnomeUseTest : public GnomeTest {
  protected:
   void StartShowingTheStartView() {
     StartProgram();
+    ASSERT_TRUE(DesignedWindow()) << "the program said: " << LogOf("program.log");
     ASSERT_TRUE(ShowsTheStartView()) << "the program said: " << LogOf("program.log");
   }
 };
@@ -534,8 +576,10 @@ TEST_P(GnomeUseTest, AKeyInAlfaAndARightPressShowThePaintersNextViews) {
   Key(kKeyUp);
   EXPECT_TRUE(Shows(1, radius)) << "Alfa stepped up";
   const QPoint pointer(100, 80);  // in the drawing area
-  Click(FArea.topLeft() + pointer, kButtonRight);
-  EXPECT_TRUE(Shows(1, radius, pointer)) << "centred on the pixel under the pointer";
+  EXPECT_TRUE(ClickUntil(FArea.topLeft() + pointer, kButtonRight, [&] {
+    const QImage screen = Screen();
+    return !screen.isNull() && IsView(screen.copy(FArea), 1, radius, pointer);
+  })) << "centred on the pixel under the pointer";
 }
 
 TEST_P(GnomeUseTest, TheOpenPictureDialogOpensAndCancels) {
@@ -555,15 +599,14 @@ TEST_P(GnomeUseTest, TheOpenPictureDialogOpensAndCancels) {
 // the shell's on X11.
 TEST_P(GnomeUseTest, TheTitleBarsCloseButtonEndsTheProgramWithExitCodeZero) {
   StartShowingTheStartView();
-  std::optional<TWindowInfo> window;
-  ASSERT_TRUE(WaitFor([&] {
-    window = Window();
-    return window && window->Frame == QSize(kOuterWidth, kOuterHeight);
-  }));
+  const std::optional<TWindowInfo> window = Window();
+  ASSERT_TRUE(window);
   const QRect outer = OuterBounds(*window);
   const int titleBar = FArea.top() - kPanelHeight - outer.top();
-  Click({outer.right() - titleBar / 2, outer.top() + titleBar / 2}, kButtonLeft);
-  const int exitCode = WaitForExit(FProgram, 10s);
+  int exitCode = -1;
+  EXPECT_TRUE(ClickUntil({outer.right() - titleBar / 2, outer.top() + titleBar / 2}, kButtonLeft,
+                         [&] { return (exitCode = WaitForExit(FProgram, 20ms)) != -1; }))
+      << "the program goes on";
   EXPECT_EQ(exitCode, 0) << "the program said: " << LogOf("program.log");
   if (exitCode != -1) FProgram = -1;
 }

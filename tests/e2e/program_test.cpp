@@ -14,6 +14,7 @@
 #include "e2e/designed_window.h"
 #include "e2e/processes.h"
 #include "e2e/x_server.h"
+#include "e2e/x_window.h"
 
 // Xlib's macros (None, Bool, Status) come last, after every other header.
 #include <X11/Xatom.h>
@@ -115,48 +116,17 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
     }
     const Atom check = XInternAtom(FDisplay, "_NET_SUPPORTING_WM_CHECK", False);
     ASSERT_TRUE(e2e::WaitFor([&] {
-      return !Property(DefaultRootWindow(FDisplay), check, XA_WINDOW, 1).empty();
+      return !e2e::PropertyOf(FDisplay, DefaultRootWindow(FDisplay), check, XA_WINDOW, 1).empty();
     })) << "the window manager did not start";
-  }
-
-  // Up to count 32-bit items of a window's property.
-  std::vector<long> Property(Window window, Atom property, Atom type, long count) {
-    Atom actualType = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> values;
-    if (XGetWindowProperty(FDisplay, window, property, 0, count, False, type, &actualType, &format,
-                           &items, &after, &data) == Success &&
-        data && format == 32) {
-      const auto* longs = reinterpret_cast<const long*>(data);
-      values.assign(longs, longs + items);
-    }
-    if (data) XFree(data);
-    return values;
   }
 
   // The window's outer bounds on the screen, frame included: x, y, width,
   // height.
-  std::vector<int> OuterBounds() {
-    const XWindowAttributes client = Attributes();
-    int x = 0;
-    int y = 0;
-    Window child = 0;
-    XTranslateCoordinates(FDisplay, FWindow, DefaultRootWindow(FDisplay), 0, 0, &x, &y, &child);
-    std::vector<long> frame = FrameExtents();
-    if (frame.size() != 4) frame = {0, 0, 0, 0};  // left, right, top, bottom
-    return {x - static_cast<int>(frame[0]), y - static_cast<int>(frame[2]),
-            client.width + static_cast<int>(frame[0] + frame[1]),
-            client.height + static_cast<int>(frame[2] + frame[3])};
-  }
+  std::vector<int> OuterBounds() { return e2e::OuterBoundsOf(FDisplay, FWindow); }
 
   // The frame that the window manager states, when it has: left, right, top,
   // bottom.
-  std::vector<long> FrameExtents() {
-    return Property(FWindow, XInternAtom(FDisplay, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 4);
-  }
+  std::vector<long> FrameExtents() { return e2e::FrameExtentsOf(FDisplay, FWindow); }
 
   XWindowAttributes Attributes() {
     XWindowAttributes attributes{};

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "e2e/x_window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace e2e {
+namespace {
+
+void AddCaptioned(Display* display, Window parent, const std::string& caption,
+                  std::vector<unsigned long>& found) {
+  Window root = 0;
+  Window ignored = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, parent, &root, &ignored, &children, &count)) return;
+  for (unsigned int i = 0; i < count; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) && name) {
+      if (caption == name) found.push_back(children[i]);
+      XFree(name);
+    }
+    AddCaptioned(display, children[i], caption, found);
+  }
+  if (children) XFree(children);
+}
+
+}  // namespace
+
+std::vector<long> PropertyOf(Display* display, unsigned long window, unsigned long property,
+                             unsigned long type, long count) {
+  Atom actualType = 0;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> values;
+  if (XGetWindowProperty(display, window, property, 0, count, False, type, &actualType, &format,
+                         &items, &after, &data) == Success &&
+      data && format == 32) {
+    const auto* longs = reinterpret_cast<const long*>(data);
+    values.assign(longs, longs + items);
+  }
+  if (data) XFree(data);
+  return values;
+}
+
+std::vector<long> FrameExtentsOf(Display* display, unsigned long window) {
+  return PropertyOf(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL,
+                    4);
+}
+
+std::vector<int> OuterBoundsOf(Display* display, unsigned long window) {
+  XWindowAttributes client{};
+  XGetWindowAttributes(display, window, &client);
+  int x = 0;
+  int y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  std::vector<long> frame = FrameExtentsOf(display, window);
+  if (frame.size() != 4) frame = {0, 0, 0, 0};  // left, right, top, bottom
+  return {x - static_cast<int>(frame[0]), y - static_cast<int>(frame[2]),
+          client.width + static_cast<int>(frame[0] + frame[1]),
+          client.height + static_cast<int>(frame[2] + frame[3])};
+}
+
+std::vector<unsigned long> WindowsCaptioned(Display* display, const std::string& caption) {
+  std::vector<unsigned long> found;
+  AddCaptioned(display, DefaultRootWindow(display), caption, found);
+  return found;
+}
+
+std::vector<int> FramedWindowBounds(const std::string& name, const std::string& caption) {
+  Display* display = XOpenDisplay(name.c_str());
+  if (!display) return {};
+  std::vector<int> bounds;
+  for (const unsigned long window : WindowsCaptioned(display, caption)) {
+    if (FrameExtentsOf(display, window).size() == 4) bounds = OuterBoundsOf(display, window);
+  }
+  XCloseDisplay(display);
+  return bounds;
+}
+
+}  // namespace e2e
