@@ -311,12 +311,18 @@ class KWinTest : public testing::TestWithParam<TSession> {
   }
 
   // The first picture of the drawing area that differs from the one before:
-  // a repaint shows all of its result at once.
+  // a repaint shows all of its result at once. A frame of KWin's larger than
+  // one X request (2560 x 2048 at scale 2 is 20 MB) reaches the Xvfb in
+  // parts, and a capture between them holds some of each frame: the picture
+  // taken is the first that the next capture shows again.
   QImage NextArea(const TWindowInfo& window, const QImage& before) {
     QImage area;
+    QImage last;
     WaitFor([&] {
       area = Area(window);
-      return !area.isNull() && area != before;
+      const bool shownTwice = !area.isNull() && area != before && area == last;
+      last = area;
+      return shownTwice;
     });
     return area;
   }
