@@ -68,8 +68,6 @@ struct TSession {
 
 // What the shell tells of a window.
 struct TWindowInfo {
-  QString Title;
-  QString WmClass;
   QString AppId;  // the desktop file that the shell matched it with, or "window:N"
   QSize Frame;    // frame included, in layout pixels
   bool HasFocus = false;
@@ -369,19 +367,6 @@ class GnomeTest : public testing::TestWithParam<TSession> {
     }
   }
 
-  // Clicks at the point until the click's effect shows, at most three
-  // times: on a busy machine mutter can hand a press that comes straight
-  // after a motion to what was under the pointer before it, and the press
-  // is then lost. A press that does reach its window has its effect at once.
-  template <typename TEffect>
-  bool ClickUntil(QPoint point, int button, TEffect effect) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      Click(point, button);
-      if (WaitFor(effect, 3s)) return true;
-    }
-    return false;
-  }
-
   void StartProgram() {
     const bool native = GetParam().Native;
     if (native) {
@@ -413,8 +398,7 @@ class GnomeTest : public testing::TestWithParam<TSession> {
       all.endMapEntry();
       if (properties.value("title").toString() != title) continue;
       windows.push_back(
-          {properties.value("title").toString(), properties.value("wm-class").toString(),
-           properties.value("app-id").toString(),
+          {properties.value("app-id").toString(),
            QSize(properties.value("width").toInt(), properties.value("height").toInt()),
            properties.value("has-focus").toBool()});
     }
@@ -576,10 +560,8 @@ TEST_P(GnomeUseTest, AKeyInAlfaAndARightPressShowThePaintersNextViews) {
   Key(kKeyUp);
   EXPECT_TRUE(Shows(1, radius)) << "Alfa stepped up";
   const QPoint pointer(100, 80);  // in the drawing area
-  EXPECT_TRUE(ClickUntil(FArea.topLeft() + pointer, kButtonRight, [&] {
-    const QImage screen = Screen();
-    return !screen.isNull() && IsView(screen.copy(FArea), 1, radius, pointer);
-  })) << "centred on the pixel under the pointer";
+  Click(FArea.topLeft() + pointer, kButtonRight);
+  EXPECT_TRUE(Shows(1, radius, pointer)) << "centred on the pixel under the pointer";
 }
 
 TEST_P(GnomeUseTest, TheOpenPictureDialogOpensAndCancels) {
@@ -603,10 +585,8 @@ TEST_P(GnomeUseTest, TheTitleBarsCloseButtonEndsTheProgramWithExitCodeZero) {
   ASSERT_TRUE(window);
   const QRect outer = OuterBounds(*window);
   const int titleBar = FArea.top() - kPanelHeight - outer.top();
-  int exitCode = -1;
-  EXPECT_TRUE(ClickUntil({outer.right() - titleBar / 2, outer.top() + titleBar / 2}, kButtonLeft,
-                         [&] { return (exitCode = WaitForExit(FProgram, 20ms)) != -1; }))
-      << "the program goes on";
+  Click({outer.right() - titleBar / 2, outer.top() + titleBar / 2}, kButtonLeft);
+  const int exitCode = WaitForExit(FProgram, 10s);
   EXPECT_EQ(exitCode, 0) << "the program said: " << LogOf("program.log");
   if (exitCode != -1) FProgram = -1;
 }

@@ -257,20 +257,9 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
 
   // The width and height of the window's icon.
   std::pair<long, long> IconSize() {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(FDisplay, FWindow, XInternAtom(FDisplay, "_NET_WM_ICON", False), 0, 2, False,
-                       AnyPropertyType, &type, &format, &count, &after, &data);
-    std::pair<long, long> size{0, 0};
-    if (data && count == 2) {
-      const auto* values = reinterpret_cast<const long*>(data);
-      size = {values[0], values[1]};
-    }
-    if (data) XFree(data);
-    return size;
+    const std::vector<long> size = e2e::PropertyOf(
+        FDisplay, FWindow, XInternAtom(FDisplay, "_NET_WM_ICON", False), AnyPropertyType, 2);
+    return size.size() == 2 ? std::pair{size[0], size[1]} : std::pair<long, long>{0, 0};
   }
 
   // What the close button of a window manager sends.

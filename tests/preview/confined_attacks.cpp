@@ -223,14 +223,14 @@ bool StartsTwoHundredThreads() {
   return started.size() == 200;
 }
 
-// A thread that cannot start is reported, never thrown: an exception here
-// would unwind through the frames that the confined child shares with the
-// test, and run their cleanup inside the walls.
 void* MarkRan(void* ran) {
   *static_cast<bool*>(ran) = true;
   return nullptr;
 }
 
+// A thread that cannot start is reported, never thrown: an exception here
+// would unwind through the frames that the confined child shares with the
+// test, and run their cleanup inside the walls.
 bool StartsAThread() {
   bool ran = false;
   pthread_t thread;
