@@ -4,12 +4,15 @@
 # AppStream metainfo and the icons at the sizes desktops look up; the manual
 # pages; the package's copyright file and changelog.
 
-# Where the project publishes itself and who answers for the package. The
-# homepage gives the metainfo its homepage (which AppStream 1.0 asks for) and
-# the address of its screenshot, docs/globe.png, and the package its Homepage
-# field.
-set(ORBELIN_HOMEPAGE "https://orbelin.org")
-set(CPACK_PACKAGE_CONTACT "Orbelin developers <developers@orbelin.org>")
+# Where the project publishes itself and who answers for the package are a
+# packager's to state: the project owns no address of its own. A homepage
+# gives the metainfo its homepage and the address of its screenshot,
+# docs/globe.png beneath it, and the package its Homepage field; without one
+# they have none.
+set(ORBELIN_HOMEPAGE "" CACHE STRING "The project's public address (none when empty)")
+set(ORBELIN_MAINTAINER "Orbelin developers" CACHE STRING
+  "The package's maintainer, as Debian writes it: Name <address>")
+set(CPACK_PACKAGE_CONTACT ${ORBELIN_MAINTAINER})
 
 # This version's release, for the metainfo and the package's changelog.
 set(ORBELIN_RELEASE_DATE 2026-12-14)

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 // Builds the Debian package from the build tree, unpacks it into a folder of
 // its own as dpkg would install it, and runs globe-render from there.
@@ -87,13 +91,55 @@ TEST_F(DebianPackage, HoldsTheProgramsAndTheirDesktopFiles) {
   }
 }
 
+// The errors and warnings that lintian reports, one a line.
+std::vector<std::string> Complaints(const std::string& report) {
+  std::vector<std::string> complaints;
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("E: ") || line.starts_with("W: ")) complaints.push_back(line);
+  }
+  return complaints;
+}
+
+// The project owns no address: the package's maintainer has one only where
+// a packager gives it (ORBELIN_MAINTAINER). Without one, the Maintainer
+// field and the changelog's trailer line lack the address that Debian's
+// policy asks for, and lintian says so; the same goes for a homepage
+// (ORBELIN_HOMEPAGE), which appstream 1.0 asks the metainfo for.
+constexpr std::array kWithoutAMaintainersAddress = {
+    "E: orbelin: malformed-contact Maintainer ",
+    "W: orbelin: syntax-error-in-debian-changelog \"badly formatted trailer line\"",
+    "W: orbelin: syntax-error-in-debian-changelog \"found eof where expected more change data",
+};
+constexpr const char* kWithoutAHomepage = "url-homepage-missing";
+
+bool WantsOnlyAnAddressNobodyGave(const std::string& complaint, bool maintainerAddressed,
+                                  bool homepage) {
+  const bool maintainer =
+      std::any_of(kWithoutAMaintainersAddress.begin(), kWithoutAMaintainersAddress.end(),
+                  [&](const char* start) { return complaint.starts_with(start); });
+  return (maintainer && !maintainerAddressed) ||
+         (!homepage && complaint.find(kWithoutAHomepage) != std::string::npos);
+}
+
 // Errors and warnings only: the informational tags that remain are that the
 // binaries keep GCC's version note (.comment), which CPack's strip leaves,
 // and that Orbelin, though built with _FORTIFY_SOURCE, makes no call whose
 // buffer size the compiler can check, so that no checked function is linked.
 TEST_F(DebianPackage, PassesLintian) {
-  const TOutput lintian = Shell("lintian --fail-on error,warning " + Quoted(FPackage));
-  EXPECT_TRUE(lintian.Succeeded) << lintian.Text;
+  const TOutput lintian = Shell("lintian " + Quoted(FPackage));
+  ASSERT_TRUE(lintian.Succeeded || !Complaints(lintian.Text).empty()) << lintian.Text;
+  const bool addressed = Field("Maintainer").find('<') != std::string::npos;
+  const bool homepage = Field("Homepage") != "\n";
+  for (const std::string& complaint : Complaints(lintian.Text)) {
+    EXPECT_TRUE(WantsOnlyAnAddressNobodyGave(complaint, addressed, homepage)) << complaint;
+  }
+}
+
+TEST_F(DebianPackage, HasTheMaintainerAndHomepageThatThePackagerGave) {
+  EXPECT_EQ(Field("Maintainer"), ORBELIN_MAINTAINER "\n");
+  // dpkg-deb prints an empty line for a field that the package lacks.
+  EXPECT_EQ(Field("Homepage"), ORBELIN_HOMEPAGE "\n");
 }
 
 TEST_F(DebianPackage, ItsGlobeRenderRuns) {
