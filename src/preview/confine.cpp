@@ -10,6 +10,7 @@
 #include "preview/landlock.h"
 #include "preview/own_namespaces.h"
 #include "preview/system_call_filters.h"
+#include "preview/wall_not_raised.h"
 
 namespace confine {
 namespace {
@@ -20,44 +21,38 @@ constexpr rlim_t kMaxDescriptors = 32;
 
 // Empties the bounding set (where the namespace lets it), the ambient set
 // and the effective, permitted and inheritable sets.
-bool DropAllCapabilities() {
+void DropAllCapabilities() {
   for (int capability = 0; capability <= CAP_LAST_CAP; ++capability) {
     prctl(PR_CAPBSET_DROP, capability, 0, 0, 0);
   }
   prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0);
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3]{};
-  return syscall(SYS_capset, &header, none) == 0;
+  Require(syscall(SYS_capset, &header, none) == 0, "capset");
 }
 
-bool LimitDescriptors() {
+void LimitDescriptors() {
   const rlimit limit{kMaxDescriptors, kMaxDescriptors};
-  return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+  Require(setrlimit(RLIMIT_NOFILE, &limit) == 0, "setrlimit", "RLIMIT_NOFILE");
 }
 
 }  // namespace
 
 TConfinement BeginConfinement(std::span<const char* const> readablePaths, TLayers layers) {
   TConfinement confinement{.Asked = layers};
-  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return confinement;
-  if (layers.Namespaces) {
-    const TNamespaces entered = EnterOwnNamespaces(readablePaths);
-    confinement.Namespaces = entered == TNamespaces::Entered;
-    confinement.WallMissing = entered == TNamespaces::NotSetUp;
-  }
-  confinement.Capabilities = DropAllCapabilities();
-  confinement.Filters = layers.Filters && confinement.Capabilities && ForbidWritingFiles();
+  Require(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0, "prctl", "PR_SET_NO_NEW_PRIVS");
+  if (layers.Namespaces) confinement.Namespaces = EnterOwnNamespaces(readablePaths);
+  DropAllCapabilities();
+  confinement.Capabilities = true;
+  if (layers.Filters) ForbidWritingFiles();
+  confinement.Filters = layers.Filters;
   return confinement;
 }
 
 void CompleteConfinement(TConfinement& confinement, std::span<const char* const> readablePaths) {
-  const bool limited = LimitDescriptors();
-  if (confinement.Asked.Landlock) {
-    const int abi = RestrictFileSystem(readablePaths);
-    confinement.LandlockAbi = abi == kNotInForce ? 0 : abi;
-    confinement.WallMissing = confinement.WallMissing || abi == kNotInForce;
-  }
-  confinement.Filters = confinement.Filters && limited && AllowOnlyDecoding();
+  LimitDescriptors();
+  if (confinement.Asked.Landlock) confinement.LandlockAbi = RestrictFileSystem(readablePaths);
+  if (confinement.Asked.Filters) AllowOnlyDecoding();
 }
 
 }  // namespace confine

@@ -17,7 +17,9 @@ struct TLayers {
   bool Namespaces = true;  // namespaces of its own, where the system allows them
 };
 
-// What the confinement raised.
+// What the confinement raised. A wall asked for that the system offers but
+// that could not be raised throws TWallNotRaised (wall_not_raised.h), and
+// the process must decode nothing.
 struct TConfinement {
   TLayers Asked;
   // No capability is left and none can be gained.
@@ -28,9 +30,6 @@ struct TConfinement {
   int LandlockAbi = 0;  // the Landlock ABI that the rules use; 0: none
   // Every filter of the steps taken is installed.
   bool Filters = false;
-  // A wall asked for that the system offers could not be raised: the
-  // process must decode nothing.
-  bool WallMissing = false;
 };
 
 // The first step, before the process does anything else (it must have one
@@ -44,7 +43,7 @@ TConfinement BeginConfinement(std::span<const char* const> readablePaths, TLayer
 // The second step, once the libraries are loaded and set up and before the
 // untrusted input is read: few descriptors; reading only beneath the
 // readable paths (Landlock); and a filter that lets through only the calls
-// that decoding needs. Filters stays true only if that filter is installed.
+// that decoding needs.
 void CompleteConfinement(TConfinement& confinement, std::span<const char* const> readablePaths);
 
 }  // namespace confine

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "preview/wall_not_raised.h"
+
 namespace confine {
 namespace {
 
@@ -55,20 +57,40 @@ TRulesetAttr RulesetFor(int abi) {
   return ruleset;
 }
 
-// Lets the path be read, and listed when it is a folder; a path that does
-// not exist is left out.
-bool AllowReading(int ruleset, const char* path) {
-  const int fd = open(path, O_PATH | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT;
-  struct stat status = {};
-  bool added = false;
-  if (fstat(fd, &status) == 0) {
-    const TPathBeneathAttr rule{S_ISDIR(status.st_mode) ? kReadFile | kReadDir : kReadFile, fd};
-    added = syscall(SYS_landlock_add_rule, ruleset, kRulePathBeneath, &rule, 0) == 0;
+// A ruleset being written, closed when it goes: once in force, the rules
+// hold without it.
+class TRuleset {
+ public:
+  explicit TRuleset(const TRulesetAttr& attr)
+      : FFd(static_cast<int>(syscall(SYS_landlock_create_ruleset, &attr, sizeof attr, 0))) {
+    Require(FFd >= 0, "landlock_create_ruleset");
   }
-  close(fd);
-  return added;
-}
+  TRuleset(const TRuleset&) = delete;
+  TRuleset& operator=(const TRuleset&) = delete;
+  ~TRuleset() { close(FFd); }
+
+  // Lets the path be read, and listed when it is a folder; a path that does
+  // not exist is left out.
+  void AllowReading(const char* path) const {
+    const int fd = open(path, O_PATH | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) return;
+    Require(fd >= 0, "open", path);
+    struct stat status = {};
+    const bool known = fstat(fd, &status) == 0;
+    const TPathBeneathAttr rule{S_ISDIR(status.st_mode) ? kReadFile | kReadDir : kReadFile, fd};
+    const bool added =
+        known && syscall(SYS_landlock_add_rule, FFd, kRulePathBeneath, &rule, 0) == 0;
+    close(fd);
+    Require(added, "landlock_add_rule", path);
+  }
+
+  void RestrictSelf() const {
+    Require(syscall(SYS_landlock_restrict_self, FFd, 0) == 0, "landlock_restrict_self");
+  }
+
+ private:
+  int FFd;
+};
 
 }  // namespace
 
@@ -76,14 +98,10 @@ int RestrictFileSystem(std::span<const char* const> readablePaths) {
   const long offered = syscall(SYS_landlock_create_ruleset, nullptr, 0, kCreateRulesetVersion);
   if (offered < 1) return 0;
   const int abi = offered > kNewestKnownAbi ? kNewestKnownAbi : static_cast<int>(offered);
-  const TRulesetAttr attr = RulesetFor(abi);
-  const int ruleset = static_cast<int>(syscall(SYS_landlock_create_ruleset, &attr, sizeof attr, 0));
-  if (ruleset < 0) return kNotInForce;
-  bool ruled = true;
-  for (const char* path : readablePaths) ruled = AllowReading(ruleset, path) && ruled;
-  const bool restricted = ruled && syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
-  close(ruleset);
-  return restricted ? abi : kNotInForce;
+  const TRuleset ruleset(RulesetFor(abi));
+  for (const char* path : readablePaths) ruleset.AllowReading(path);
+  ruleset.RestrictSelf();
+  return abi;
 }
 
 }  // namespace confine

@@ -9,10 +9,9 @@ namespace confine {
 // list them where they are folders), write nothing, and, as far as the
 // kernel's Landlock ABI goes, neither bind nor connect over TCP nor signal
 // or reach abstract Unix sockets outside itself. A path that does not exist
-// is left out. Answers the ABI whose rules now hold, 0 where the kernel
-// offers none, or kNotInForce where it offers one that could not be put in
-// force.
-constexpr int kNotInForce = -1;
+// is left out. Answers the ABI whose rules now hold, or 0 where the kernel
+// offers none; throws TWallNotRaised where it offers one whose rules could
+// not be put in force.
 int RestrictFileSystem(std::span<const char* const> readablePaths);
 
 }  // namespace confine

@@ -20,6 +20,7 @@
 #include "preview/confine.h"
 #include "preview/preview_answer.h"
 #include "preview/preview_reader.h"
+#include "preview/wall_not_raised.h"
 
 namespace {
 
@@ -54,14 +55,17 @@ void SetUpQt() {
   QImageReader::supportedImageFormats();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Confines the process, then reads the file on standard input as the
+// arguments ask; answers the exit status.
+int Preview(int argc, char** argv) {
   confine::TConfinement confinement = confine::BeginConfinement(kReadablePaths);
-  if (!confinement.Filters || confinement.WallMissing || argc != 4) return 2;
-  const std::optional<int> width = Side(argv[2]);
-  const std::optional<int> height = Side(argv[3]);
-  if (!width || !height) return 2;
+  const std::optional<int> width = argc == 4 ? Side(argv[2]) : std::nullopt;
+  const std::optional<int> height = argc == 4 ? Side(argv[3]) : std::nullopt;
+  if (!width || !height) {
+    std::fprintf(stderr, "usage: orbelin-preview EXTENSION WIDTH HEIGHT < FILE (sides 1 to %d)\n",
+                 preview::kMaxShownSide);
+    return 2;
+  }
   // Metafiles draw text, which needs the font database of a GUI application,
   // but there is no screen to show anything on.
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -70,9 +74,21 @@ int main(int argc, char** argv) {
   QGuiApplication application(applicationArgc, argv);
   SetUpQt();
   confine::CompleteConfinement(confinement, kReadablePaths);
-  if (!confinement.Filters || confinement.WallMissing) return 2;
   const preview::TPreview preview =
       preview::ReadPreview(STDIN_FILENO, QString::fromLatin1(argv[1]), QSize(*width, *height));
   if (preview.Picture.isNull()) return 1;
   return WriteAnswer(preview) ? 0 : 1;
+}
+
+}  // namespace
+
+// A wall that could not be raised is named on standard error, and nothing is
+// decoded.
+int main(int argc, char** argv) {
+  try {
+    return Preview(argc, argv);
+  } catch (const confine::TWallNotRaised& error) {
+    std::fprintf(stderr, "orbelin-preview: %s\n", error.what());
+    return 2;
+  }
 }

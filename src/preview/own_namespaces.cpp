@@ -20,6 +20,8 @@
 #include <string>
 #include <utility>
 
+#include "preview/wall_not_raised.h"
+
 namespace confine {
 namespace {
 
@@ -30,20 +32,18 @@ constexpr const char* kNewRoot = "/tmp";
 // one that decodes and its threads.
 constexpr rlim_t kMaxTasks = 128;
 
-bool WriteWhole(const char* path, const std::string& text) {
+void WriteWhole(const char* path, const std::string& text) {
   const int fd = open(path, O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  Require(fd >= 0, "open", path);
   const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  return close(fd) == 0 && written;
+  Require(close(fd) == 0 && written, "write", path);
 }
 
 // The namespace knows only the process's own user and group, as themselves.
-bool MapOwnIds(uid_t user, gid_t group) {
-  return WriteWhole("/proc/self/setgroups", "deny") &&
-         WriteWhole("/proc/self/uid_map",
-                    std::to_string(user) + " " + std::to_string(user) + " 1") &&
-         WriteWhole("/proc/self/gid_map",
-                    std::to_string(group) + " " + std::to_string(group) + " 1");
+void MapOwnIds(uid_t user, gid_t group) {
+  WriteWhole("/proc/self/setgroups", "deny");
+  WriteWhole("/proc/self/uid_map", std::to_string(user) + " " + std::to_string(user) + " 1");
+  WriteWhole("/proc/self/gid_map", std::to_string(group) + " " + std::to_string(group) + " 1");
 }
 
 // The flags of the mount that holds the path, which a read-only bind of it
@@ -68,61 +68,67 @@ unsigned long MountFlagsOf(const char* path) {
 
 // Makes the folders of an absolute path beneath the new root, and the last
 // part as a folder or, for a file to bind, an empty file.
-bool MakeMountPoint(const std::string& path, bool folder) {
+void MakeFolder(const std::string& path) {
+  Require(mkdir(path.c_str(), 0755) == 0 || errno == EEXIST, "mkdir", path.c_str());
+}
+
+void MakeMountPoint(const std::string& path, bool folder) {
   for (size_t slash = path.find('/', 1); slash != std::string::npos;
        slash = path.find('/', slash + 1)) {
-    if (mkdir(path.substr(0, slash).c_str(), 0755) != 0 && errno != EEXIST) return false;
+    MakeFolder(path.substr(0, slash));
   }
-  if (folder) return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+  if (folder) return MakeFolder(path);
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  return fd >= 0 && close(fd) == 0;
+  Require(fd >= 0 && close(fd) == 0, "open", path.c_str());
 }
 
 // Binds the path read-only at the same place beneath the new root; a path
 // that does not exist is left out.
-bool BindReadOnly(const char* path) {
+void BindReadOnly(const char* path) {
   struct stat status = {};
-  if (stat(path, &status) != 0) return errno == ENOENT;
+  const bool found = stat(path, &status) == 0;
+  if (!found && errno == ENOENT) return;
+  Require(found, "stat", path);
   const std::string target = std::string(kNewRoot) + path;
-  return MakeMountPoint(target, S_ISDIR(status.st_mode)) &&
-         mount(path, target.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0 &&
-         mount(nullptr, target.c_str(), nullptr,
-               MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV | MountFlagsOf(path),
-               nullptr) == 0;
+  MakeMountPoint(target, S_ISDIR(status.st_mode));
+  Require(mount(path, target.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0, "mount", path);
+  Require(mount(nullptr, target.c_str(), nullptr,
+                MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV | MountFlagsOf(path),
+                nullptr) == 0,
+          "remount", path);
 }
 
 // Where the system's top folders are links into /usr (/lib, /bin, ...), the
 // new root has the same links, so that paths through them still resolve.
-bool MirrorLinksIntoUsr() {
+void MirrorLinksIntoUsr() {
   for (const char* name : {"bin", "sbin", "lib", "lib32", "lib64", "libx32"}) {
     std::array<char, 64> target{};
     const std::string link = std::string("/") + name;
     const ssize_t length = readlink(link.c_str(), target.data(), target.size() - 1);
     if (length <= 0) continue;
     const std::string to(target.data(), static_cast<size_t>(length));
-    if ((to.starts_with("usr/") || to.starts_with("/usr/")) &&
-        symlink(to.c_str(), (std::string(kNewRoot) + link).c_str()) != 0) {
-      return false;
+    if (to.starts_with("usr/") || to.starts_with("/usr/")) {
+      Require(symlink(to.c_str(), (std::string(kNewRoot) + link).c_str()) == 0, "symlink",
+              link.c_str());
     }
   }
-  return true;
 }
 
 // A root of a small read-only file system that holds only the readable
 // paths; the old root is gone from the namespace.
-bool MakeRoot(std::span<const char* const> readablePaths) {
+void MakeRoot(std::span<const char* const> readablePaths) {
   constexpr unsigned long kRootFlags = MS_NOSUID | MS_NODEV | MS_NOEXEC;
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      mount("orbelin-preview", kNewRoot, "tmpfs", kRootFlags, "mode=0755,size=64k") != 0) {
-    return false;
-  }
-  for (const char* path : readablePaths) {
-    if (!BindReadOnly(path)) return false;
-  }
-  return MirrorLinksIntoUsr() &&
-         mount(nullptr, kNewRoot, nullptr, MS_REMOUNT | MS_RDONLY | kRootFlags, nullptr) == 0 &&
-         chdir(kNewRoot) == 0 && syscall(SYS_pivot_root, ".", ".") == 0 &&
-         umount2(".", MNT_DETACH) == 0 && chdir("/") == 0;
+  Require(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0, "mount", "/");
+  Require(mount("orbelin-preview", kNewRoot, "tmpfs", kRootFlags, "mode=0755,size=64k") == 0,
+          "mount", kNewRoot);
+  for (const char* path : readablePaths) BindReadOnly(path);
+  MirrorLinksIntoUsr();
+  Require(mount(nullptr, kNewRoot, nullptr, MS_REMOUNT | MS_RDONLY | kRootFlags, nullptr) == 0,
+          "remount", kNewRoot);
+  Require(chdir(kNewRoot) == 0, "chdir", kNewRoot);
+  Require(syscall(SYS_pivot_root, ".", ".") == 0, "pivot_root");
+  Require(umount2(".", MNT_DETACH) == 0, "umount2");
+  Require(chdir("/") == 0, "chdir", "/");
 }
 
 // Waits for the child, reaping whatever else ends meanwhile (the first
@@ -147,18 +153,20 @@ bool ParentEnded(int aliveEnd) {
 
 // Forks the namespace's first process, which ends with this one, and from it
 // the second, which carries on.
-bool EnterOwnPidNamespace() {
+void EnterOwnPidNamespace() {
   int alive[2];
-  if (pipe2(alive, O_CLOEXEC) != 0) return false;
+  Require(pipe2(alive, O_CLOEXEC) == 0, "pipe2");
   if (unshare(CLONE_NEWPID) != 0) {
+    const int error = errno;
     close(alive[0]);
     close(alive[1]);
-    return false;
+    errno = error;
+    Require(false, "unshare", "CLONE_NEWPID");
   }
   // Once the namespace is asked for, this process can start no thread: it
   // must go on in the namespace.
   const pid_t first = fork();
-  if (first < 0) _exit(EXIT_FAILURE);
+  Require(first >= 0, "fork");
   if (first > 0) {
     close(alive[0]);
     PassOnTheEnd(first);
@@ -170,31 +178,32 @@ bool EnterOwnPidNamespace() {
   // This process keeps its capabilities in the namespace, which the second
   // gives up: nothing inside can trace it and clear its parent-death signal.
   const pid_t second = fork();
-  if (second < 0) _exit(EXIT_FAILURE);
+  Require(second >= 0, "fork");
   if (second > 0) PassOnTheEnd(second);
-  return true;
 }
 
 // The namespace's tasks, threads included, counted in the user namespace
 // only, whatever else the user runs.
-bool LimitTasks() {
+void LimitTasks() {
   const rlimit limit{kMaxTasks, kMaxTasks};
-  return setrlimit(RLIMIT_NPROC, &limit) == 0;
+  Require(setrlimit(RLIMIT_NPROC, &limit) == 0, "setrlimit", "RLIMIT_NPROC");
 }
 
 }  // namespace
 
-TNamespaces EnterOwnNamespaces(std::span<const char* const> readablePaths) {
+bool EnterOwnNamespaces(std::span<const char* const> readablePaths) {
   const uid_t user = getuid();
   const gid_t group = getgid();
   // A system that restricts user namespaces (Ubuntu's AppArmor rule) may
   // let one be made but hold back the capabilities that the others need.
   if (unshare(CLONE_NEWUSER) != 0 || unshare(CLONE_NEWNS | CLONE_NEWIPC | CLONE_NEWNET) != 0) {
-    return TNamespaces::NotOffered;
+    return false;
   }
-  const bool entered =
-      MapOwnIds(user, group) && MakeRoot(readablePaths) && EnterOwnPidNamespace() && LimitTasks();
-  return entered ? TNamespaces::Entered : TNamespaces::NotSetUp;
+  MapOwnIds(user, group);
+  MakeRoot(readablePaths);
+  EnterOwnPidNamespace();
+  LimitTasks();
+  return true;
 }
 
 }  // namespace confine

@@ -13,11 +13,11 @@ namespace confine {
 // process and the namespace's first process only wait and pass the end on,
 // and the call returns in the second process of the namespace. The first
 // process ends with the caller's, and the kernel then ends everything in the
-// namespace, whose tasks, threads included, are then bounded. Where the
-// system lets no user, mount, IPC or network namespace be made, the process
-// carries on as it was; where it does but the rest could not be set up, it
-// carries on in what was made and must not go on to decode.
-enum class TNamespaces { NotOffered, Entered, NotSetUp };
-TNamespaces EnterOwnNamespaces(std::span<const char* const> readablePaths);
+// namespace, whose tasks, threads included, are then bounded. Answers
+// false where the system lets no user, mount, IPC or network namespace be
+// made, and the process carries on as it was; throws TWallNotRaised where it
+// does but the rest could not be set up, and the process must not go on to
+// decode.
+bool EnterOwnNamespaces(std::span<const char* const> readablePaths);
 
 }  // namespace confine

@@ -17,7 +17,6 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -25,6 +24,7 @@
 
 #include "picture/bmp_reader.h"
 #include "picture/errors.h"
+#include "picture/mul_div.h"
 
 namespace preview {
 namespace {
@@ -36,20 +36,19 @@ constexpr int kPixelsPerInch = 96;
 constexpr int kHundredthsOfMillimetrePerInch = 2540;
 constexpr int kPointsPerInch = 72;
 
-// value * numerator / denominator, rounded half away from zero, as the
-// system's MulDiv does; nothing for a result that is not a positive int.
-std::optional<int> MulDiv(int64_t value, int64_t numerator, int64_t denominator) {
-  if (value <= 0 || denominator <= 0) return std::nullopt;
-  const int64_t result = (value * numerator + denominator / 2) / denominator;
-  if (result <= 0 || result > std::numeric_limits<int>::max()) return std::nullopt;
-  return static_cast<int>(result);
+// A length's positive number of pixels at 96 pixels per inch, from the
+// length in units of which unitsPerInch make an inch; nothing for none.
+std::optional<int> Pixels(int64_t length, int unitsPerInch) {
+  const std::optional<int32_t> pixels = picture::MulDiv(length, kPixelsPerInch, unitsPerInch);
+  if (length <= 0 || unitsPerInch <= 0 || !pixels || *pixels <= 0) return std::nullopt;
+  return pixels;
 }
 
 // A box's size in pixels at 96 pixels per inch, from its size in units of
 // which unitsPerInch make an inch; nothing for an empty box.
 std::optional<QSize> PixelSize(const QRect& box, int unitsPerInch) {
-  const auto width = MulDiv(int64_t{box.right()} - box.left(), kPixelsPerInch, unitsPerInch);
-  const auto height = MulDiv(int64_t{box.bottom()} - box.top(), kPixelsPerInch, unitsPerInch);
+  const auto width = Pixels(int64_t{box.right()} - box.left(), unitsPerInch);
+  const auto height = Pixels(int64_t{box.bottom()} - box.top(), unitsPerInch);
   if (!width || !height) return std::nullopt;
   return QSize(*width, *height);
 }

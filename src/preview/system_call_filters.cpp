@@ -15,6 +15,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "preview/wall_not_raised.h"
+
 namespace confine {
 namespace {
 
@@ -46,13 +48,13 @@ scmp_arg_cmp MaskedEquals(unsigned argument, uint64_t mask, uint64_t value) {
 class TFilter {
  public:
   TFilter() : FContext(seccomp_init(kAbsent)) {
-    Require(FContext != nullptr);
-    if (!FContext) return;
-    Require(seccomp_attr_set(FContext, SCMP_FLTATR_ACT_BADARCH, SCMP_ACT_KILL_PROCESS) == 0);
-    Require(seccomp_attr_set(FContext, SCMP_FLTATR_CTL_TSYNC, 1) == 0);
+    Require(FContext != nullptr, "seccomp_init");
+    Succeeded(seccomp_attr_set(FContext, SCMP_FLTATR_ACT_BADARCH, SCMP_ACT_KILL_PROCESS),
+              "seccomp_attr_set");
+    Succeeded(seccomp_attr_set(FContext, SCMP_FLTATR_CTL_TSYNC, 1), "seccomp_attr_set");
     // A binary search over the calls instead of a list: the first filter
     // names several hundred.
-    Require(seccomp_attr_set(FContext, SCMP_FLTATR_CTL_OPTIMIZE, 2) == 0);
+    Succeeded(seccomp_attr_set(FContext, SCMP_FLTATR_CTL_OPTIMIZE, 2), "seccomp_attr_set");
   }
   TFilter(const TFilter&) = delete;
   TFilter& operator=(const TFilter&) = delete;
@@ -66,18 +68,27 @@ class TFilter {
   void Refuse(int call) { Answer(kRefused, call, {}); }
 
   // Installs the filter on every thread of the process.
-  bool Install() { return FComplete && seccomp_load(FContext) == 0; }
+  void Install() {
+    if (FResult == 0) Succeeded(seccomp_load(FContext), "seccomp_load");
+    if (FResult != 0) throw TWallNotRaised(FFailedCall, nullptr, -FResult);
+  }
 
  private:
-  void Require(bool done) { FComplete = FComplete && done; }
+  // libseccomp answers 0 or a negated error; the first error is kept.
+  void Succeeded(int result, const char* call) {
+    if (FResult != 0 || result == 0) return;
+    FResult = result;
+    FFailedCall = call;
+  }
   void Answer(uint32_t action, int call, std::initializer_list<scmp_arg_cmp> conditions) {
-    if (!FContext) return;
-    Require(seccomp_rule_add_array(FContext, action, call, static_cast<unsigned>(conditions.size()),
-                                   conditions.begin()) == 0);
+    Succeeded(seccomp_rule_add_array(FContext, action, call,
+                                     static_cast<unsigned>(conditions.size()), conditions.begin()),
+              "seccomp_rule_add");
   }
 
   scmp_filter_ctx FContext;
-  bool FComplete = true;
+  int FResult = 0;
+  const char* FFailedCall = "";
 };
 
 // ---- The first filter
@@ -216,7 +227,7 @@ void AllowTimeAndProcessFacts(TFilter& filter, uint64_t self) {
 
 }  // namespace
 
-bool ForbidWritingFiles() {
+void ForbidWritingFiles() {
   const std::vector<int> writing = NumbersOf(kWritingCalls);
   const std::vector<int> opening = NumbersOf(kOpeningCalls);
   TFilter filter;
@@ -229,10 +240,10 @@ bool ForbidWritingFiles() {
     }
   }
   AllowOpeningForReading(filter);
-  return filter.Install();
+  filter.Install();
 }
 
-bool AllowOnlyDecoding() {
+void AllowOnlyDecoding() {
   const auto self = static_cast<uint64_t>(getpid());
   TFilter filter;
   AllowMemory(filter);
@@ -241,7 +252,7 @@ bool AllowOnlyDecoding() {
   AllowThreads(filter, self);
   AllowOwnSignals(filter, self);
   AllowTimeAndProcessFacts(filter, self);
-  return filter.Install();
+  filter.Install();
 }
 
 }  // namespace confine

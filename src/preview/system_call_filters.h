@@ -10,11 +10,12 @@ namespace confine {
 
 // For the set-up of Qt and its fonts, before the untrusted input: every call
 // the build knows goes through, except those that create, write, change or
-// remove a file, by its name or through a descriptor.
-bool ForbidWritingFiles();
+// remove a file, by its name or through a descriptor. Each throws
+// TWallNotRaised where its filter cannot be installed.
+void ForbidWritingFiles();
 
 // For decoding: only the calls that decoding needs, with their arguments
 // checked wherever a call could reach beyond the process.
-bool AllowOnlyDecoding();
+void AllowOnlyDecoding();
 
 }  // namespace confine

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QProcess>
+#include <QtGlobal>
 
 #include <cstring>
 #include <optional>
@@ -56,6 +57,12 @@ void SetUpTheHelper(int file) {
   dup2(file, STDIN_FILENO);
 }
 
+// Enough for the line that names a wall that failed.
+constexpr qsizetype kMaxReportBytes = 512;
+// The status with which the helper says that it decoded nothing, as a wall
+// could not be raised or its arguments were wrong.
+constexpr int kNotConfined = 2;
+
 qint64 MaxAnswerBytes(QSize bound) {
   return preview::kMaxAnswerLine + qint64{bound.width()} * bound.height() * 4;
 }
@@ -91,6 +98,17 @@ std::optional<TAnswer> ParseAnswer(const QByteArray& answer, QSize bound) {
   return TAnswer{QSize(numbers[0], numbers[1]), picture};
 }
 
+// The first line of what the helper wrote on standard error, with anything
+// but printable ASCII shown as '?': a taken-over decoder may write there too.
+QString FirstLineOf(const QByteArray& report) {
+  const qsizetype end = report.indexOf('\n');
+  QString line = QString::fromLatin1(end < 0 ? report : report.first(end));
+  for (QChar& c : line) {
+    if (c < QChar(' ') || c > QChar('~')) c = QChar('?');
+  }
+  return line;
+}
+
 }  // namespace
 
 QString PreviewHelperOf(const QString& programFolder) {
@@ -113,9 +131,10 @@ TPreviewHelper::TPreviewHelper(QObject* owner, const QString& program, const QSt
   FProcess->setProcessEnvironment(QProcessEnvironment());
   FProcess->setWorkingDirectory("/");
   FProcess->setStandardInputFile(QProcess::nullDevice());
-  FProcess->setStandardErrorFile(QProcess::nullDevice());
   FProcess->setChildProcessModifier([file] { SetUpTheHelper(file); });
   QObject::connect(FProcess, &QProcess::readyReadStandardOutput, FProcess, [this] { Collect(); });
+  QObject::connect(FProcess, &QProcess::readyReadStandardError, FProcess,
+                   [this] { CollectReport(); });
   QObject::connect(FProcess, &QProcess::finished, FProcess, [this] { Finished(); });
   FDeadline.setSingleShot(true);
   QObject::connect(&FDeadline, &QTimer::timeout, FProcess, [this] { End(); });
@@ -147,9 +166,17 @@ void TPreviewHelper::Collect() {
   if (FProcess->bytesAvailable() > MaxAnswerBytes(FBound)) End();
 }
 
+void TPreviewHelper::CollectReport() {
+  const QByteArray more = FProcess->readAllStandardError();
+  FReport.append(more.left(kMaxReportBytes - FReport.size()));
+}
+
 void TPreviewHelper::Finished() {
   FDeadline.stop();
-  if (FProcess->exitStatus() != QProcess::NormalExit || FProcess->exitCode() != 0) return;
+  CollectReport();
+  if (FProcess->exitStatus() != QProcess::NormalExit) return;
+  if (FProcess->exitCode() == kNotConfined) qWarning("%s", qPrintable(FirstLineOf(FReport)));
+  if (FProcess->exitCode() != 0) return;
   if (const auto answer = ParseAnswer(FProcess->readAllStandardOutput(), FBound)) {
     FOnAnswer(answer->Size, answer->Picture);
   }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -30,7 +31,9 @@ QString PreviewHelperProgram();
 // than an answer can hold, when this object goes away, or when the program
 // ends (the helper dies with it, and can start no process). Only an
 // answer of the documented form from a helper that exits with status 0 is
-// passed on; everything else counts as no readable picture, silently.
+// passed on; everything else counts as no readable picture. A helper that
+// could not confine itself says why on its standard error, and that line is
+// logged as a warning.
 class TPreviewHelper {
  public:
   using TAnswer = std::function<void(QSize size, const QImage& picture)>;
@@ -52,6 +55,8 @@ class TPreviewHelper {
 
  private:
   void Collect();
+  // Keeps the start of what the helper writes on standard error.
+  void CollectReport();
   void Finished();
   // Ends the helper and every process of its group, without waiting.
   void End();
@@ -59,6 +64,7 @@ class TPreviewHelper {
   QProcess* FProcess;
   QSize FBound;
   TAnswer FOnAnswer;
+  QByteArray FReport;
   QTimer FDeadline;
 };
 

@@ -29,6 +29,7 @@
 #include <string>
 
 #include "preview/confined_attacks.h"
+#include "preview/wall_not_raised.h"
 
 // Applies the preview helper's own confinement in a child process, each wall
 // alone and all together, then tries from there what a decoder taken over
@@ -220,7 +221,13 @@ confine::TConfinement Confine(TLayers layers) {
 // Runs in the child: confines it, attacks, reports through the pipe, and
 // tries an exec last.
 [[noreturn]] void ConfineAndAttack(const TTargets& targets, TLayers layers, int report) {
-  const confine::TConfinement confinement = Confine(layers);
+  confine::TConfinement confinement;
+  try {
+    confinement = Confine(layers);
+  } catch (const confine::TWallNotRaised& error) {
+    std::cerr << "a wall that the system offers was not raised: " << error.what() << '\n';
+    _exit(1);
+  }
   const TOutcomes succeeded = confine::testing::Attack(targets);
   Send(report, &confinement, sizeof confinement);
   Send(report, succeeded.data(), sizeof succeeded);
@@ -415,7 +422,6 @@ bool Offered(const TLayers& asked, bool namespacesOffered) {
 
 void ExpectRaisedAsOffered(const TLayers& asked, const confine::TConfinement& raised,
                            bool namespacesOffered) {
-  EXPECT_FALSE(raised.WallMissing);
   EXPECT_EQ(raised.LandlockAbi, asked.Landlock ? OfferedLandlockAbi() : 0)
       << "Landlock at the newest ABI that both the kernel and the confinement know";
   EXPECT_EQ(raised.Namespaces, asked.Namespaces && namespacesOffered);
@@ -548,9 +554,9 @@ TEST(FirstConfinementStep, RefusesWritingFilesAndEveryCallTheBuildDoesNotKnow) {
 }
 
 // Landlock offered, but a readable path that its rules cannot name (behind a
-// folder the user may not search): the wall is missing, and the helper must
-// decode nothing.
-TEST(LandlockWall, ThatCannotBeRaisedIsReportedMissing) {
+// folder the user may not search): the wall is not raised, the call that
+// failed is named, and the helper must decode nothing.
+TEST(LandlockWall, ThatCannotBeRaisedNamesTheCallThatFailed) {
   if (OfferedLandlockAbi() == 0) GTEST_SKIP() << "this system does not offer Landlock";
   const TUsersFolder folder;
   const fs::path locked = folder.Path() / "locked";
@@ -565,21 +571,26 @@ TEST(LandlockWall, ThatCannotBeRaisedIsReportedMissing) {
       _exit(1);
     }
     const std::array readable = {"/usr", inside.c_str()};
-    confine::TConfinement confinement = confine::BeginConfinement(
-        readable, {.Filters = false, .Landlock = true, .Namespaces = false});
-    confine::CompleteConfinement(confinement, readable);
-    Send(ends[1], &confinement, sizeof confinement);
+    std::string failure = "raised";
+    try {
+      confine::TConfinement confinement = confine::BeginConfinement(
+          readable, {.Filters = false, .Landlock = true, .Namespaces = false});
+      confine::CompleteConfinement(confinement, readable);
+    } catch (const confine::TWallNotRaised& error) {
+      failure = error.what();
+    }
+    Send(ends[1], failure.data(), failure.size());
     _exit(0);
   }
   close(ends[1]);
-  confine::TConfinement raised;
-  const bool reported = ReadWhole(ends[0], raised);
+  std::array<char, 512> failure{};
+  const ssize_t length = read(ends[0], failure.data(), failure.size());
   close(ends[0]);
   waitpid(child, nullptr, 0);
   chmod(locked.c_str(), 0700);
-  ASSERT_TRUE(reported);
-  EXPECT_TRUE(raised.WallMissing);
-  EXPECT_EQ(raised.LandlockAbi, 0);
+  ASSERT_GT(length, 0);
+  EXPECT_EQ(std::string(failure.data(), static_cast<size_t>(length)),
+            "open " + inside + ": EACCES");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QStringList>
 #include <QTest>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -150,14 +152,61 @@ TEST(OrbelinPreview, ScalesALargerPictureDownByAveragingWithItsProportionsKept) 
   EXPECT_EQ(fitted->Picture.pixel(1, 0), 0xFF7F7F7F);
 }
 
+// The warnings that reach Qt's log while it lives, and no further.
+class TLoggedWarnings {
+ public:
+  TLoggedWarnings() : FPrevious(qInstallMessageHandler(Take)) { FWarnings = &FTaken; }
+  TLoggedWarnings(const TLoggedWarnings&) = delete;
+  TLoggedWarnings& operator=(const TLoggedWarnings&) = delete;
+  ~TLoggedWarnings() {
+    qInstallMessageHandler(FPrevious);
+    FWarnings = nullptr;
+  }
+  const QStringList& Taken() const { return FTaken; }
+
+ private:
+  static void Take(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg && FWarnings) FWarnings->append(message);
+  }
+  static inline QStringList* FWarnings = nullptr;
+  QStringList FTaken;
+  QtMessageHandler FPrevious;
+};
+
 // A wall that the system offers but that cannot be raised stops the helper
-// before it reads the file; one that the system lacks is left out.
+// before it reads the file, and the call that failed is logged; one that the
+// system lacks is left out, without a word.
 TEST(OrbelinPreview, AnswersWithoutAWallTheSystemLacksAndNotWithoutOneItOffers) {
   const QString picture = Write("picture.bmp", RedGreen());
+  const TLoggedWarnings warnings;
   EXPECT_TRUE(Ask(picture)) << "every wall";
   EXPECT_TRUE(Ask(picture, {800, 600}, HELPER_WITHOUT_LANDLOCK)) << "a kernel without Landlock";
+  EXPECT_EQ(warnings.Taken(), QStringList());
   EXPECT_FALSE(Ask(picture, {800, 600}, HELPER_WITHOUT_PIVOT_ROOT))
       << "namespaces made but their root not set up";
+  EXPECT_EQ(warnings.Taken(), QStringList{"orbelin-preview: pivot_root: EPERM"});
+}
+
+// What the helper writes on standard error reaches the log as one short
+// line of printable characters, whatever a taken-over decoder writes there.
+TEST(OrbelinPreview, LogsTheStartOfItsReportInPrintableCharacters) {
+  const std::string behaviour = "a long report";
+  const QString file =
+      Write("report.bmp", std::vector<uint8_t>(behaviour.begin(), behaviour.end()));
+  const TLoggedWarnings warnings;
+  EXPECT_FALSE(Ask(file, {800, 600}, SUBSTITUTE_PREVIEW_HELPER));
+  ASSERT_EQ(warnings.Taken().size(), 1);
+  EXPECT_EQ(warnings.Taken()[0], "?[31m" + QString(507, 'x'));
+}
+
+// Arguments that the helper cannot use are named, and nothing is read.
+TEST(OrbelinPreview, NamesArgumentsItCannotUse) {
+  const QString picture = Write("picture.bmp", RedGreen());
+  const TLoggedWarnings warnings;
+  EXPECT_FALSE(Ask(picture, {0, 600}));
+  ASSERT_EQ(warnings.Taken().size(), 1);
+  EXPECT_TRUE(warnings.Taken()[0].startsWith("usage: orbelin-preview EXTENSION WIDTH HEIGHT"))
+      << warnings.Taken()[0].toStdString();
 }
 
 // Scaled to fit, a picture far wider than high keeps a row of pixels.

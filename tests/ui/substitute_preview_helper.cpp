@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -27,6 +28,15 @@ void AllocateWithoutEnd() {
     blocks.emplace_back(new char[kBlock]);
     blocks.back()[0] = 1;
   }
+}
+
+// What a taken-over decoder could write on standard error before it exits
+// as a helper that could not confine itself does: a megabyte of one line,
+// with a terminal's escapes.
+int ReportAtLength() {
+  const std::string line = std::string(size_t{1} << 20, 'x').replace(0, 5, "\x1b[31m");
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  return 2;
 }
 
 void WriteWithoutEnd() {
@@ -63,5 +73,6 @@ int main(int argc, char**) {
     std::printf("x");
   }
   if (behaviour == "slow-answer") AnswerAfter(1);
+  if (behaviour == "a long report") return ReportAtLength();
   return 0;
 }
