@@ -19,16 +19,16 @@ class TForm1 : public ui::TForm {
   TForm1();
   ~TForm1() override;
 
-  ui::TPanel* Panel1;
-  ui::TLabel* Label1;
-  ui::TLabel* Label2;
-  ui::TSpinEdit* SpinEdit1;
-  ui::TSpinEdit* SpinEdit2;
-  ui::TPaintBox* PaintBox;
+  ui::TPanel* Panel1;        // the tool panel along the top
+  ui::TLabel* Label1;        // "Alfa:"
+  ui::TLabel* Label2;        // "Béta:"
+  ui::TSpinEdit* SpinEdit1;  // Alfa, the turn about the screen's horizontal axis
+  ui::TSpinEdit* SpinEdit2;  // Béta, the turn about its vertical axis
+  ui::TPaintBox* PaintBox;   // the drawing area below the panel
   std::unique_ptr<ui::TOpenPictureDialog> OpenPictureDialog1;
-  ui::TButton* Button1;
-  ui::TLabel* Label3;
-  ui::TSpinEdit* SpinEdit3;
+  ui::TButton* Button1;      // "Open Picture"
+  ui::TLabel* Label3;        // "R :"
+  ui::TSpinEdit* SpinEdit3;  // R, the globe's radius in pixels
 
   void PaintBoxPaint(QObject* sender);
   void SpinEdit1Change(QObject* sender);

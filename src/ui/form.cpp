@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include "picture/mul_div.h"
 #include "ui/frame_extents.h"
 #include "ui/widget_pixels.h"
 
@@ -21,11 +22,10 @@ constexpr int kFrameWaitMs = 500;
 constexpr int kFrameWatchMs = 5000;
 constexpr int kFrameWatchStepMs = 20;
 
-// n * numerator / denominator, rounded half away from zero.
+// A layout's number scaled by numerator over denominator, which are a
+// font's sizes and never 0.
 int MulDiv(int n, int numerator, int denominator) {
-  const int64_t product = int64_t{n} * numerator;
-  const int64_t half = denominator / 2;
-  return static_cast<int>((product >= 0 ? product + half : product - half) / denominator);
+  return picture::MulDiv(n, numerator, denominator).value();
 }
 
 QRect Scaled(const QRect& bounds, int numerator, int denominator) {

@@ -28,6 +28,8 @@ class TPaintBox : public QWidget {
   explicit TPaintBox(QWidget* parent);
 
   TNotifyEvent OnPaint;
+  // Each press of a button, at the device pixel under the pointer; the
+  // second press of a double click is a press too (Qt's default).
   TMouseEvent OnMouseDown;
 
   // During a paint, the canvas that the paint goes to; outside a paint, one
@@ -43,9 +45,7 @@ class TPaintBox : public QWidget {
   // Runs the paint at once and shows the whole area, painting only the
   // pixels that it can change. Does nothing while its window is not shown
   // (Qt paints no hidden widget), nor before Qt first paints it (a window
-  // system may show a window only after Qt has made its first frame); the
-  // second press of a double click reaches
-  // OnMouseDown as a press (Qt's default).
+  // system may show a window only after Qt has made its first frame).
   void Repaint();
 
  protected:

@@ -18,10 +18,6 @@ int32_t StartRadius(double scale) {
   return 3 * height / 7;
 }
 
-std::vector<uint32_t> ExpectedView(int32_t width, int32_t height, int32_t alfa, int32_t radius) {
-  return ExpectedViewAt(width, height, width / 2, height / 2, alfa, radius);
-}
-
 std::vector<uint32_t> ExpectedViewAt(int32_t width, int32_t height, int32_t centerX,
                                      int32_t centerY, int32_t alfa, int32_t radius) {
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xFF000000);

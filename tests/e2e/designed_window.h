@@ -27,11 +27,9 @@ int OutputPixelEdge(double layout, double scale);
 // area's height in the output's pixels.
 int32_t StartRadius(double scale);
 
-// What the painter draws on black for the view centred in a drawing area of
-// width x height pixels: 0xFFRRGGBB words, rows top to bottom.
-std::vector<uint32_t> ExpectedView(int32_t width, int32_t height, int32_t alfa, int32_t radius);
-
-// The same for a view centred on the pixel (centerX, centerY).
+// What the painter draws on black for the view centred on the pixel
+// (centerX, centerY) of a drawing area of width x height pixels: 0xFFRRGGBB
+// words, rows top to bottom.
 std::vector<uint32_t> ExpectedViewAt(int32_t width, int32_t height, int32_t centerX,
                                      int32_t centerY, int32_t alfa, int32_t radius);
 

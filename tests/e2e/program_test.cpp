@@ -15,6 +15,7 @@
 #include "e2e/processes.h"
 #include "e2e/x_server.h"
 #include "e2e/x_window.h"
+#include "picture/mul_div.h"
 
 // Xlib's macros (None, Bool, Status) come last, after every other header.
 #include <X11/Xatom.h>
@@ -36,12 +37,6 @@ using e2e::kOuterLeft;
 using e2e::kOuterTop;
 using e2e::kOuterWidth;
 
-// n * numerator / denominator, rounded half away from zero, as the layout
-// is scaled.
-int MulDiv(int n, int numerator, int denominator) {
-  return (n * numerator + denominator / 2) / denominator;
-}
-
 // What the layout makes of a font whose text height is textHeight: the
 // panel's height and the start radius, from the designed drawing area
 // (0, 41) to (565, 553) scaled by textHeight over 13.
@@ -52,8 +47,8 @@ struct TScaledLayout {
 };
 
 TScaledLayout LayoutFor(int textHeight) {
-  const int top = MulDiv(41, textHeight, 13);
-  const int height = MulDiv(553, textHeight, 13) - top;
+  const int top = picture::MulDiv(41, textHeight, 13).value();
+  const int height = picture::MulDiv(553, textHeight, 13).value() - top;
   return {textHeight, top, 3 * height / 7};
 }
 

@@ -282,6 +282,22 @@ std::vector<std::vector<std::string>> RunsOfSvg(const std::string& svg) {
   return runs;
 }
 
+TEST(GlobeRender, ReadsTheFileTypeFromTheExtensionInAnyCase) {
+  const struct {
+    const char* name;
+    const char* start;  // of the file written
+  } cases[] = {
+      {"VIEW.SVG", "<?xml"}, {"view.Svg", "<?xml"},       {"view.PNG", "\x89PNG"},
+      {"view", "\x89PNG"},   {"view.svg.png", "\x89PNG"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = testing::TempDir() + c.name;
+    ASSERT_EQ(Render({"-o", path}).Status, 0);
+    EXPECT_TRUE(ReadAll(path).starts_with(c.start));
+  }
+}
+
 TEST(GlobeRender, TheSvgsPathsFollowTheTracePointForPoint) {
   const std::string svgPath = testing::TempDir() + "start.svg";
   ASSERT_EQ(Render({"--alfa", "30", "--beta", "45", "-o", svgPath}).Status, 0);

@@ -335,6 +335,26 @@ TEST_F(SpinEditTest, FocusByTabSelectsAllAndByClickDoesNot) {
   EXPECT_EQ(edit->selectedText(), "");
 }
 
+TEST_F(SpinEditTest, ComingBackToTheWindowLeavesTheSelectionAsItWas) {
+  QWidget window;
+  TSpinEdit field(&window);
+  field.SetText("12345");
+  QWidget other;
+  window.show();
+  other.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  auto* edit = field.findChild<QLineEdit*>();
+  edit->setFocus();
+  edit->setSelection(1, 2);
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(edit->hasFocus());
+  EXPECT_EQ(edit->selectedText(), "23");
+}
+
 TEST_F(SpinEditTest, ClosingTheContextMenuLeavesTheTextUnselected) {
   QWidget window;
   TSpinEdit field(&window);
