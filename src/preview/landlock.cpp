@@ -73,8 +73,10 @@ class TRuleset {
   // not exist is left out.
   void AllowReading(const char* path) const {
     const int fd = open(path, O_PATH | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) return;
-    Require(fd >= 0, "open", path);
+    if (fd < 0) {
+      if (errno == ENOENT) return;
+      Fail("open", path);
+    }
     struct stat status = {};
     const bool known = fstat(fd, &status) == 0;
     const TPathBeneathAttr rule{S_ISDIR(status.st_mode) ? kReadFile | kReadDir : kReadFile, fd};

@@ -161,7 +161,7 @@ void EnterOwnPidNamespace() {
     close(alive[0]);
     close(alive[1]);
     errno = error;
-    Require(false, "unshare", "CLONE_NEWPID");
+    Fail("unshare", "CLONE_NEWPID");
   }
   // Once the namespace is asked for, this process can start no thread: it
   // must go on in the namespace.

@@ -25,8 +25,6 @@ std::string Message(const char* call, const char* subject, int error) {
 TWallNotRaised::TWallNotRaised(const char* call, const char* subject, int error)
     : std::runtime_error(Message(call, subject, error)) {}
 
-void Require(bool succeeded, const char* call, const char* subject) {
-  if (!succeeded) throw TWallNotRaised(call, subject, errno);
-}
+void Fail(const char* call, const char* subject) { throw TWallNotRaised(call, subject, errno); }
 
 }  // namespace confine

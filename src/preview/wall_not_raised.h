@@ -13,8 +13,12 @@ class TWallNotRaised : public std::runtime_error {
   TWallNotRaised(const char* call, const char* subject, int error);
 };
 
-// Throws TWallNotRaised for the call, with errno as it is, unless the call
-// succeeded.
-void Require(bool succeeded, const char* call, const char* subject = nullptr);
+// Throws TWallNotRaised for the call, with errno as it is.
+[[noreturn]] void Fail(const char* call, const char* subject = nullptr);
+
+// Fails unless the call succeeded.
+inline void Require(bool succeeded, const char* call, const char* subject = nullptr) {
+  if (!succeeded) Fail(call, subject);
+}
 
 }  // namespace confine

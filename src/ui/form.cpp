@@ -22,10 +22,10 @@ constexpr int kFrameWaitMs = 500;
 constexpr int kFrameWatchMs = 5000;
 constexpr int kFrameWatchStepMs = 20;
 
-// A layout's number scaled by numerator over denominator, which are a
-// font's sizes and never 0.
+// A layout's number scaled by numerator over denominator, -1 where the
+// result is no int32_t, as the system's MulDiv answers.
 int MulDiv(int n, int numerator, int denominator) {
-  return picture::MulDiv(n, numerator, denominator).value();
+  return picture::MulDiv(n, numerator, denominator).value_or(-1);
 }
 
 QRect Scaled(const QRect& bounds, int numerator, int denominator) {
