@@ -91,11 +91,13 @@ TEST_F(DebianPackage, HoldsTheProgramsAndTheirDesktopFiles) {
   }
 }
 
-// The errors and warnings that lintian reports, one a line.
+// The errors and warnings of a report of lintian's or appstream's, one a
+// line.
 std::vector<std::string> Complaints(const std::string& report) {
   std::vector<std::string> complaints;
   std::istringstream lines(report);
   for (std::string line; std::getline(lines, line);) {
+    line.erase(0, line.find_first_not_of(' '));
     if (line.starts_with("E: ") || line.starts_with("W: ")) complaints.push_back(line);
   }
   return complaints;
@@ -104,22 +106,26 @@ std::vector<std::string> Complaints(const std::string& report) {
 // The project owns no address: the package's maintainer has one only where
 // a packager gives it (ORBELIN_MAINTAINER). Without one, the Maintainer
 // field and the changelog's trailer line lack the address that Debian's
-// policy asks for, and lintian says so; the same goes for a homepage
-// (ORBELIN_HOMEPAGE), which appstream 1.0 asks the metainfo for.
+// policy asks for, and lintian says so.
 constexpr std::array kWithoutAMaintainersAddress = {
     "E: orbelin: malformed-contact Maintainer ",
     "W: orbelin: syntax-error-in-debian-changelog \"badly formatted trailer line\"",
     "W: orbelin: syntax-error-in-debian-changelog \"found eof where expected more change data",
 };
-constexpr const char* kWithoutAHomepage = "url-homepage-missing";
+// Nor has the metainfo a homepage unless a packager gives one
+// (ORBELIN_HOMEPAGE), which appstream 1.0 asks for; lintian then reports
+// that appstream's check of the package failed.
+constexpr const char* kAppStreamFailed = "W: orbelin: appstream-metadata-validation-failed ";
 
-bool WantsOnlyAnAddressNobodyGave(const std::string& complaint, bool maintainerAddressed,
-                                  bool homepage) {
-  const bool maintainer =
-      std::any_of(kWithoutAMaintainersAddress.begin(), kWithoutAMaintainersAddress.end(),
-                  [&](const char* start) { return complaint.starts_with(start); });
-  return (maintainer && !maintainerAddressed) ||
-         (!homepage && complaint.find(kWithoutAHomepage) != std::string::npos);
+// Whether appstream's own check of the unpacked package finds nothing but
+// the missing homepage.
+bool AppStreamWantsOnlyAHomepage(const fs::path& root) {
+  const std::vector<std::string> complaints =
+      Complaints(Shell("appstreamcli validate-tree --no-net " + Quoted(root)).Text);
+  return !complaints.empty() &&
+         std::all_of(complaints.begin(), complaints.end(), [](const std::string& complaint) {
+           return complaint.ends_with(": url-homepage-missing");
+         });
 }
 
 // Errors and warnings only: the informational tags that remain are that the
@@ -132,7 +138,13 @@ TEST_F(DebianPackage, PassesLintian) {
   const bool addressed = Field("Maintainer").find('<') != std::string::npos;
   const bool homepage = Field("Homepage") != "\n";
   for (const std::string& complaint : Complaints(lintian.Text)) {
-    EXPECT_TRUE(WantsOnlyAnAddressNobodyGave(complaint, addressed, homepage)) << complaint;
+    const bool noAddress =
+        !addressed &&
+        std::any_of(kWithoutAMaintainersAddress.begin(), kWithoutAMaintainersAddress.end(),
+                    [&](const char* start) { return complaint.starts_with(start); });
+    const bool noHomepage = !homepage && complaint.starts_with(kAppStreamFailed) &&
+                            AppStreamWantsOnlyAHomepage(FFolder / "root");
+    EXPECT_TRUE(noAddress || noHomepage) << complaint;
   }
 }
 
