@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -37,6 +38,15 @@ QString WriteBitmap(const QString& name) {
   return path;
 }
 
+// Goes to the file's folder and types its name, as a user would. (The
+// dialog's selectFile leaves the name field alone once it has the focus,
+// which it may have got by the time the dialog is found.)
+void TypeFile(QFileDialog* files, const QString& path) {
+  const QFileInfo file(path);
+  files->setDirectory(file.absolutePath());
+  files->findChild<QLineEdit*>("fileNameEdit")->setText(file.fileName());
+}
+
 TEST(TOpenPictureDialog, OffersTheFiveFileTypesAndRemembersTheConfirmedChoice) {
   const QString file = WriteBitmap("chosen.bmp");
   TOpenPictureDialog dialog;
@@ -50,7 +60,7 @@ TEST(TOpenPictureDialog, OffersTheFiveFileTypesAndRemembersTheConfirmedChoice) {
     filters = files->nameFilters();
     firstFilter = files->selectedNameFilter();
     files->selectNameFilter(TOpenPictureDialog::Filter()[1]);
-    files->selectFile(file);
+    TypeFile(files, file);
     QMetaObject::invokeMethod(files, "accept");
   });
   ASSERT_TRUE(dialog.Execute());
@@ -201,7 +211,7 @@ TEST(TOpenPictureDialog, ReadsAndWritesNoSettings) {
   const QString file = WriteBitmap("kept.bmp");
   WhenModalShows([&](QWidget* modal) {
     auto* files = qobject_cast<QFileDialog*>(modal);
-    files->selectFile(file);
+    TypeFile(files, file);
     QMetaObject::invokeMethod(files, "accept");
   });
   ASSERT_TRUE(dialog.Execute());
