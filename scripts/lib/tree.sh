@@ -73,12 +73,24 @@ tree_make() {
   echo "tree: $1 took $((SECONDS - start)) s"
 }
 
-# The checkout's files, as git sees them (tracked and untracked, not ignored, and .git), into the
-# tree's /orbelin; its build folders stay.
+# The checkout's files, as git sees them (tracked and untracked, not ignored), and .git, into the
+# tree's /orbelin, whose build folders stay. A file whose content changed is copied anew, at the time
+# of the copy, so that the tree's build sees that it changed even where it was built after the
+# checkout's change; a file that is the same keeps its time, so that the build stays incremental.
 tree_copy_checkout() {
-  local dest=$1/orbelin
-  mkdir -p "$dest"
-  find "$dest" -mindepth 1 -maxdepth 1 ! -name 'build*' -exec rm -rf {} +
+  local dest=$1/orbelin incoming=$1/.orbelin-incoming file
+  rm -rf "$incoming"
+  mkdir -p "$incoming" "$dest"
   git ls-files -z --cached --others --exclude-standard |
-    tar --null --ignore-failed-read -T - -cf - .git 2>/dev/null | tar -xf - -C "$dest"
+    tar --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -xf - -C "$incoming"
+  while IFS= read -r -d '' file; do
+    cmp -s "$incoming/$file" "$dest/$file" && continue
+    mkdir -p "$(dirname "$dest/$file")"
+    cp --preserve=mode "$incoming/$file" "$dest/$file"
+  done < <(cd "$incoming" && find . -type f -print0)
+  while IFS= read -r -d '' file; do
+    [[ -e $incoming/$file ]] || rm -f "$dest/$file"
+  done < <(cd "$dest" && find . \( -path ./.git -o -path './build*' \) -prune -o -type f -print0)
+  rm -rf "$dest/.git" "$incoming"
+  cp -a .git "$dest/.git"
 }
