@@ -155,9 +155,16 @@ class KWinTest : public testing::TestWithParam<TSession> {
     // that it starts; the one started here writes it down.
     const fs::path display = FFolder / "display";
     const double scale = GetParam().Scale;
-    const std::string width = std::to_string(OutputPixelEdge(kScreenWidth, scale));
-    const std::string height = std::to_string(OutputPixelEdge(kScreenHeight, scale));
+    FScreen =
+        QRect(0, 0, OutputPixelEdge(kScreenWidth, scale), OutputPixelEdge(kScreenHeight, scale));
+    const std::string width = std::to_string(FScreen.width());
+    const std::string height = std::to_string(FScreen.height());
     FHost = std::make_unique<e2e::TXServer>(width + "x" + height + "x24");
+    // KWin 6.7 asks the user before an X11 client sends input through its
+    // Xwayland, as the tests' xdotool does; a user lets it for good in
+    // KWin's settings.
+    std::ofstream(FFolder / "XDG_CONFIG_HOME" / "kwinrc")
+        << "[Xwayland]\nXwaylandEisNoPrompt=true\n";
     ASSERT_FALSE(FHost->Name().empty()) << "Xvfb did not start";
     FKWin = Spawn({kwin.string(), "--x11-display", FHost->Name(), "--width", width, "--height",
                    height, "--socket", kSocket, "--xwayland",
@@ -270,13 +277,17 @@ class KWinTest : public testing::TestWithParam<TSession> {
   }
 
   // The window's client area in the output's own pixels, read off the X
-  // server on which KWin shows its output.
+  // server on which KWin shows its output: the part of it on the screen,
+  // wherever KWin has put the window (KWin 6.7 puts it flush with the
+  // screen's bottom-right corner after a change of scale).
   QImage Capture(const TWindowInfo& window) {
     const double scale = window.OutputPixels;
     const QPoint topLeft(OutputPixelEdge(window.Origin.x(), scale),
                          OutputPixelEdge(window.Origin.y(), scale));
-    const QRect pixels(topLeft, QSize(OutputPixelEdge(window.Client.width(), scale),
-                                      OutputPixelEdge(window.Client.height(), scale)));
+    const QRect pixels = QRect(topLeft, QSize(OutputPixelEdge(window.Client.width(), scale),
+                                              OutputPixelEdge(window.Client.height(), scale))) &
+                         FScreen;
+    if (pixels.isEmpty()) return {};
     const std::vector<uint32_t> shown =
         FHost->Pixels(pixels.x(), pixels.y(), pixels.width(), pixels.height());
     if (shown.empty()) return {};
@@ -348,6 +359,7 @@ class KWinTest : public testing::TestWithParam<TSession> {
 
   fs::path FFolder;
   std::unique_ptr<e2e::TXServer> FHost;  // where KWin shows its output
+  QRect FScreen;                         // its screen, in output pixels
   double FOutputScale = 1;
   std::string FXDisplay;
   pid_t FBus = -1;

@@ -3,7 +3,10 @@
 // WAYLAND_DISPLAY names, through KDE's output management protocol, as the
 // display settings do:
 //   wayland_output_scale SCALE
-// Exits 0 once the compositor has applied it.
+// Exits 0 once the compositor has applied it. KWin up to 6.6 announces each
+// output device as a global of its own; from 6.7 it announces them through
+// the output device registry, which the protocol files of Debian 13 and
+// older do not describe yet: its interface is spelled out here.
 
 #include <wayland-client.h>
 
@@ -16,16 +19,45 @@
 
 namespace {
 
+// kde_output_device_registry_v2 at its first version, 21: the event
+// "finished", the request "stop", and the event "output" with the new output
+// device.
+// (libwayland takes the argument types as a mutable array.)
+const wl_interface* kNewOutputDevice[] = {&kde_output_device_v2_interface};
+const wl_message kRegistryRequests[] = {{"stop", "21", nullptr}};
+const wl_message kRegistryEvents[] = {{"finished", "21", nullptr},
+                                      {"output", "21n", kNewOutputDevice}};
+const wl_interface kOutputDeviceRegistry = {
+    "kde_output_device_registry_v2", 21, 1, kRegistryRequests, 2, kRegistryEvents};
+
 struct TGlobals {
   kde_output_device_v2* Output = nullptr;
   kde_output_management_v2* Management = nullptr;
 };
+
+// The registry's events, in their order.
+struct TRegistryListener {
+  void (*Finished)(void* data, wl_proxy* registry);
+  void (*Output)(void* data, wl_proxy* registry, wl_proxy* output);
+};
+
+void Finished(void*, wl_proxy*) {}
+
+void AnnouncedOutput(void* data, wl_proxy*, wl_proxy* output) {
+  auto& globals = *static_cast<TGlobals*>(data);
+  if (!globals.Output) globals.Output = reinterpret_cast<kde_output_device_v2*>(output);
+}
 
 void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
   auto& globals = *static_cast<TGlobals*>(data);
   if (std::strcmp(interface, kde_output_device_v2_interface.name) == 0 && !globals.Output) {
     globals.Output = static_cast<kde_output_device_v2*>(
         wl_registry_bind(registry, name, &kde_output_device_v2_interface, 1));
+  } else if (std::strcmp(interface, kOutputDeviceRegistry.name) == 0) {
+    auto* devices = static_cast<wl_proxy*>(
+        wl_registry_bind(registry, name, &kOutputDeviceRegistry, kOutputDeviceRegistry.version));
+    static TRegistryListener listener{Finished, AnnouncedOutput};
+    wl_proxy_add_listener(devices, reinterpret_cast<void (**)()>(&listener), data);
   } else if (std::strcmp(interface, kde_output_management_v2_interface.name) == 0) {
     globals.Management = static_cast<kde_output_management_v2*>(
         wl_registry_bind(registry, name, &kde_output_management_v2_interface, 1));
@@ -55,6 +87,7 @@ int main(int argc, char** argv) {
   const wl_registry_listener listener{Global, GlobalRemove};
   wl_registry_add_listener(registry, &listener, &globals);
   wl_display_roundtrip(display);
+  wl_display_roundtrip(display);  // the registry's outputs
   if (!globals.Output || !globals.Management) {
     std::fprintf(stderr, "wayland_output_scale: the compositor offers no output management\n");
     return 1;
