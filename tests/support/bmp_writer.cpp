@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/bmp_writer.h"
 
-#include <filesystem>
+#include <gtest/gtest.h>
+
 #include <fstream>
 
 namespace picture::testing {
@@ -106,7 +107,7 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  const std::string path = ::testing::TempDir() + name;
   WriteFile(path, bytes);
   return path;
 }

@@ -42,7 +42,8 @@ TBmpFields Rle(TBmpFields fields);
 // Writes bytes to a file.
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
-// Writes bytes to a file of that name in the temporary folder; its path.
+// Writes bytes to a file of that name in the test process's own temporary
+// folder (GoogleTest's TempDir); its path.
 std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes);
 
 }  // namespace picture::testing
