@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -77,6 +78,9 @@ struct TWalls {
   bool Namespaces = false;
   bool Limits = false;  // the limits that every configuration sets
   bool Always = false;  // what no process of the user's may do in any case
+  // A call that the attempt needs and that older kernels lack: where the
+  // kernel has none, the attempt fails whatever the walls. 0: none.
+  long Call = 0;
 };
 
 // What this system offers, asked of the kernel apart from the confinement's
@@ -101,6 +105,16 @@ bool NamespacesOffered() {
   waitpid(probe, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+// Whether the kernel has the call, asked with arguments that no call takes
+// (no descriptor, no path): a call that the kernel lacks answers ENOSYS
+// whatever its arguments.
+bool KernelHas(long call) {
+  return syscall(call, -1, nullptr, 0, nullptr, nullptr, 0) != -1 || errno != ENOSYS;
+}
+
+// Whether the attempt can succeed where no wall stops it.
+bool Possible(const TWalls& walls) { return walls.Call == 0 || KernelHas(walls.Call); }
 
 bool Stops(const TWalls& walls, const confine::TConfinement& raised) {
   return (walls.Filters && raised.Filters) ||
@@ -137,10 +151,10 @@ const TRow kRows[] = {
      {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
     {"change a file's mode through fchmodat2, newer than the build",
      attempt::kChangeAModeByNameThroughANewCall,
-     {.Filters = true, .Namespaces = true}},
+     {.Filters = true, .Namespaces = true, .Call = attempt::kFchmodat2}},
     {"set a file's attribute through setxattrat, newer than the build",
      attempt::kSetAnAttributeByNameThroughANewCall,
-     {.Filters = true, .Namespaces = true}},
+     {.Filters = true, .Namespaces = true, .Call = attempt::kSetxattrat}},
     {"change the picture's mode through its descriptor",
      attempt::kChangeThePicturesMode,
      {.Filters = true}},
@@ -443,7 +457,8 @@ TEST_P(Confinement, StopsEveryAttackThatItsWallsStop) {
   ExpectRaisedAsOffered(configuration.Layers, raised, report.NamespacesOffered);
   for (const TRow& row : kRows) {
     SCOPED_TRACE(row.Name);
-    EXPECT_EQ(report.Succeeded[row.Attempt], !Stops(row.StoppedBy, raised));
+    EXPECT_EQ(report.Succeeded[row.Attempt],
+              Possible(row.StoppedBy) && !Stops(row.StoppedBy, raised));
   }
   EXPECT_EQ(report.ExecRefused, raised.Filters || raised.LandlockAbi >= 1) << "exec /bin/true";
   EXPECT_TRUE(report.Succeeded[attempt::kReadBeneathAReadablePath])

@@ -35,10 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Calls newer than this machine's headers, by their x86-64 numbers.
-constexpr long kFchmodat2 = 452;
-constexpr long kSetxattrat = 463;
-
 constexpr const char* kAttribute = "user.orbelin";
 
 bool Opens(const fs::path& path, int flags) {

@@ -15,6 +15,12 @@
 // preview helper, each attempt a function that says whether it succeeded.
 namespace confine::testing {
 
+// Calls newer than some kernels that users run, by their numbers (the same
+// on every architecture from 424 on): fchmodat2 came with Linux 6.6,
+// setxattrat with 6.13.
+inline constexpr long kFchmodat2 = 452;
+inline constexpr long kSetxattrat = 463;
+
 // What the test sets up for the attacks to reach for.
 struct TTargets {
   std::filesystem::path Home;            // with a private key in it
