@@ -64,7 +64,7 @@ int Preview(int argc, char** argv) {
   if (!width || !height) {
     std::fprintf(stderr, "usage: orbelin-preview EXTENSION WIDTH HEIGHT < FILE (sides 1 to %d)\n",
                  preview::kMaxShownSide);
-    return 2;
+    return preview::kNotConfined;
   }
   // Metafiles draw text, which needs the font database of a GUI application,
   // but there is no screen to show anything on.
@@ -89,6 +89,6 @@ int main(int argc, char** argv) {
     return Preview(argc, argv);
   } catch (const confine::TWallNotRaised& error) {
     std::fprintf(stderr, "orbelin-preview: %s\n", error.what());
-    return 2;
+    return preview::kNotConfined;
   }
 }

@@ -16,7 +16,10 @@
 // follows, which fits within the size asked for; then the picture itself,
 // shown width x shown height 32-bit words 0xAARRGGBB in the machine's byte
 // order, rows top first. Any other status, a signal, or an answer of any
-// other form means that the file is no readable picture.
+// other form means that the file is no readable picture. Status
+// kNotConfined says that the helper read nothing, as it could not raise a
+// wall that the system offers or could not use its arguments; its standard
+// error then says why, on its first line.
 
 namespace preview {
 
@@ -25,5 +28,6 @@ inline constexpr char kAnswerTag[] = "orbelin-preview";
 inline constexpr int kMaxAnswerLine = 64;
 // Neither side of the largest picture asked for may exceed this.
 inline constexpr int kMaxShownSide = 16384;
+inline constexpr int kNotConfined = 2;
 
 }  // namespace preview

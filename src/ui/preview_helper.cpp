@@ -59,9 +59,6 @@ void SetUpTheHelper(int file) {
 
 // Enough for the line that names a wall that failed.
 constexpr qsizetype kMaxReportBytes = 512;
-// The status with which the helper says that it decoded nothing, as a wall
-// could not be raised or its arguments were wrong.
-constexpr int kNotConfined = 2;
 
 qint64 MaxAnswerBytes(QSize bound) {
   return preview::kMaxAnswerLine + qint64{bound.width()} * bound.height() * 4;
@@ -175,7 +172,9 @@ void TPreviewHelper::Finished() {
   FDeadline.stop();
   CollectReport();
   if (FProcess->exitStatus() != QProcess::NormalExit) return;
-  if (FProcess->exitCode() == kNotConfined) qWarning("%s", qPrintable(FirstLineOf(FReport)));
+  if (FProcess->exitCode() == preview::kNotConfined) {
+    qWarning("%s", qPrintable(FirstLineOf(FReport)));
+  }
   if (FProcess->exitCode() != 0) return;
   if (const auto answer = ParseAnswer(FProcess->readAllStandardOutput(), FBound)) {
     FOnAnswer(answer->Size, answer->Picture);
