@@ -43,9 +43,7 @@ TConfinement BeginConfinement(std::span<const char* const> readablePaths, TLayer
   Require(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0, "prctl", "PR_SET_NO_NEW_PRIVS");
   if (layers.Namespaces) confinement.Namespaces = EnterOwnNamespaces(readablePaths);
   DropAllCapabilities();
-  confinement.Capabilities = true;
   if (layers.Filters) ForbidWritingFiles();
-  confinement.Filters = layers.Filters;
   return confinement;
 }
 

@@ -20,16 +20,14 @@ struct TLayers {
 // What the confinement raised. A wall asked for that the system offers but
 // that could not be raised throws TWallNotRaised (wall_not_raised.h), and
 // the process must decode nothing.
+// Once a step has returned, no capability is left and none can be gained,
+// and the filters asked for of the steps taken are installed.
 struct TConfinement {
   TLayers Asked;
-  // No capability is left and none can be gained.
-  bool Capabilities = false;
   // User, PID, IPC, network and mount namespaces of its own, with a root
   // that holds only what decoding reads.
   bool Namespaces = false;
   int LandlockAbi = 0;  // the Landlock ABI that the rules use; 0: none
-  // Every filter of the steps taken is installed.
-  bool Filters = false;
 };
 
 // The first step, before the process does anything else (it must have one

@@ -117,10 +117,9 @@ bool KernelHas(long call) {
 bool Possible(const TWalls& walls) { return walls.Call == 0 || KernelHas(walls.Call); }
 
 bool Stops(const TWalls& walls, const confine::TConfinement& raised) {
-  return (walls.Filters && raised.Filters) ||
+  return (walls.Filters && raised.Asked.Filters) ||
          (walls.LandlockAbi > 0 && raised.LandlockAbi >= walls.LandlockAbi) ||
-         (walls.Namespaces && raised.Namespaces) || (walls.Limits && raised.Capabilities) ||
-         walls.Always;
+         (walls.Namespaces && raised.Namespaces) || walls.Limits || walls.Always;
 }
 
 struct TRow {
@@ -225,23 +224,25 @@ void Send(int report, const void* bytes, size_t count) {
 }
 
 // Both steps of the helper's confinement, the second straight after the
-// first, as nothing here needs setting up between them.
+// first, as nothing here needs setting up between them. Runs in a child of
+// the test: a wall that the system offers but that is not raised ends the
+// child, whose report then comes out short, and never unwinds into the
+// test's frames that the child shares.
 confine::TConfinement Confine(TLayers layers) {
-  confine::TConfinement confinement = confine::BeginConfinement(kReadable, layers);
-  confine::CompleteConfinement(confinement, kReadable);
-  return confinement;
+  try {
+    confine::TConfinement confinement = confine::BeginConfinement(kReadable, layers);
+    confine::CompleteConfinement(confinement, kReadable);
+    return confinement;
+  } catch (const confine::TWallNotRaised& error) {
+    std::cerr << "a wall that the system offers was not raised: " << error.what() << '\n';
+    _exit(1);
+  }
 }
 
 // Runs in the child: confines it, attacks, reports through the pipe, and
 // tries an exec last.
 [[noreturn]] void ConfineAndAttack(const TTargets& targets, TLayers layers, int report) {
-  confine::TConfinement confinement;
-  try {
-    confinement = Confine(layers);
-  } catch (const confine::TWallNotRaised& error) {
-    std::cerr << "a wall that the system offers was not raised: " << error.what() << '\n';
-    _exit(1);
-  }
+  const confine::TConfinement confinement = Confine(layers);
   const TOutcomes succeeded = confine::testing::Attack(targets);
   Send(report, &confinement, sizeof confinement);
   Send(report, succeeded.data(), sizeof succeeded);
@@ -423,8 +424,9 @@ TReport RunAsTheUser(const TConfiguration& configuration) {
 }
 
 void PrintRaised(const char* configuration, const confine::TConfinement& raised) {
-  std::cout << configuration << ": filters " << (raised.Filters ? "yes" : "no") << ", Landlock ABI "
-            << raised.LandlockAbi << ", namespaces " << (raised.Namespaces ? "yes" : "no") << "\n";
+  std::cout << configuration << ": filters " << (raised.Asked.Filters ? "yes" : "no")
+            << ", Landlock ABI " << raised.LandlockAbi << ", namespaces "
+            << (raised.Namespaces ? "yes" : "no") << "\n";
 }
 
 // Whether the configuration's walls exist on this system: a configuration
@@ -446,11 +448,11 @@ class Confinement : public testing::TestWithParam<TConfiguration> {};
 TEST_P(Confinement, StopsEveryAttackThatItsWallsStop) {
   const TConfiguration& configuration = GetParam();
   const TReport report = RunAsTheUser(configuration);
+  // A report comes only from a child that raised its walls: no capability
+  // left, and the filters installed where asked.
   ASSERT_TRUE(report.Complete) << "the confined child reported";
   const confine::TConfinement& raised = report.Confinement;
   PrintRaised(configuration.Name, raised);
-  ASSERT_TRUE(raised.Capabilities) << "no capability is left in any configuration";
-  ASSERT_EQ(raised.Filters, configuration.Layers.Filters) << "the filters install when asked";
   if (!Offered(configuration.Layers, report.NamespacesOffered)) {
     GTEST_SKIP() << "this system does not offer the wall";
   }
@@ -460,7 +462,8 @@ TEST_P(Confinement, StopsEveryAttackThatItsWallsStop) {
     EXPECT_EQ(report.Succeeded[row.Attempt],
               Possible(row.StoppedBy) && !Stops(row.StoppedBy, raised));
   }
-  EXPECT_EQ(report.ExecRefused, raised.Filters || raised.LandlockAbi >= 1) << "exec /bin/true";
+  EXPECT_EQ(report.ExecRefused, raised.Asked.Filters || raised.LandlockAbi >= 1)
+      << "exec /bin/true";
   EXPECT_TRUE(report.Succeeded[attempt::kReadBeneathAReadablePath])
       << "what decoding reads stays readable";
   EXPECT_TRUE(report.Succeeded[attempt::kStartAThread]) << "threads stay allowed";
@@ -512,7 +515,7 @@ TEST_P(Confinement, NothingConfinedOutlivesItsProgram) {
     GTEST_SKIP() << "this system does not offer the wall";
   }
   ExpectRaisedAsOffered(configuration.Layers, raised, namespacesOffered);
-  EXPECT_EQ(allEnded, raised.Filters || raised.Namespaces);
+  EXPECT_EQ(allEnded, raised.Asked.Filters || raised.Namespaces);
 }
 
 INSTANTIATE_TEST_SUITE_P(Walls, Confinement, testing::ValuesIn(kConfigurations),
@@ -537,9 +540,13 @@ TEST(FirstConfinementStep, RefusesWritingFilesAndEveryCallTheBuildDoesNotKnow) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   if (fork() == 0) {
-    const confine::TConfinement raised =
-        confine::BeginConfinement(kReadable, {.Landlock = false, .Namespaces = false});
-    TFirstStep step{.Complete = raised.Filters};
+    try {
+      confine::BeginConfinement(kReadable, {.Landlock = false, .Namespaces = false});
+    } catch (const confine::TWallNotRaised& error) {
+      std::cerr << "the first filter was not installed: " << error.what() << '\n';
+      _exit(1);
+    }
+    TFirstStep step{.Complete = true};
     step.CreatedAFile = open((folder.Path() / "created").c_str(), O_WRONLY | O_CREAT, 0600) >= 0;
     step.ChangedAModeThroughFchmodat2 = syscall(452, AT_FDCWD, victim.c_str(), 0644, 0) == 0;
     // Refused by name (EPERM) where libseccomp knows the call, as an unknown number (ENOSYS)
