@@ -80,10 +80,20 @@ void TForm::setVisible(bool visible) {
   if (visible) FitOuterSize();
   QWidget::setVisible(visible);
   if (visible) {
+    FocusFirstControl();
     FitOuterSizeToMappedFrame();
     FitOuterSizeToOwnFrame();
     WatchExposes();
   }
+}
+
+// A Wayland compositor sends keys along with its focus, and Qt makes the
+// window active only after a round trip to the compositor; until then a key
+// goes to the window's focus widget, which is none before the window was
+// first active. The first control in the tab order has the focus as the form
+// shows, as it would have once the window is active.
+void TForm::FocusFirstControl() {
+  if (!focusWidget()) focusNextPrevChild(true);
 }
 
 void TForm::WatchExposes() {

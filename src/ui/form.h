@@ -67,6 +67,7 @@ class TForm : public QWidget {
   void AlignControls();
   // Runs OnMouseWheel for a turn of the vertical wheel.
   void MouseWheel(const QWheelEvent& event);
+  void FocusFirstControl();
   void FitOuterSize();
   void FitOuterSizeToMappedFrame();
   void LookForMappedFrame();

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QBackingStore>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPaintEvent>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <cstdint>
 #include <functional>
@@ -305,6 +307,27 @@ TEST_F(Form1Test, TabGoesAlfaBetaButtonRAndBack) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), next);
   }
+}
+
+// A Wayland compositor sends keys along with its focus, and Qt makes the
+// window active only once it has heard back from the compositor: keys that
+// reach the window before then go to the fields all the same, in the tab
+// order.
+TEST_F(Form1Test, KeysBeforeTheWindowIsActiveReachTheFieldsInTabOrder) {
+  FForm.show();
+  ASSERT_FALSE(FForm.isActiveWindow());
+  const auto key = [this](Qt::Key code) {
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent event(type, code, Qt::NoModifier);
+      QCoreApplication::sendEvent(FForm.windowHandle(), &event);
+    }
+  };
+  key(Qt::Key_Up);
+  for (int field = 0; field < 3; ++field) key(Qt::Key_Tab);
+  key(Qt::Key_Down);
+  EXPECT_EQ(FForm.SpinEdit1->Text(), "1");
+  EXPECT_EQ(FForm.SpinEdit2->Text(), "0");
+  EXPECT_EQ(FForm.SpinEdit3->Text(), "218");
 }
 
 TEST_F(Form1Test, AnExposedPartShowsTheMovedCentreAndTheNextRepaintShowsAll) {
