@@ -188,10 +188,20 @@ class GnomeTest : public testing::TestWithParam<TSession> {
     ASSERT_TRUE(WaitFor([&] { return !Screen().isNull(); }, 30s))
         << "the shell took no screenshot; it said: " << LogOf("shell.log");
     StartRemoteDesktop();
+    ASSERT_TRUE(WaitFor([&] { return HasStarted(); }, 30s))
+        << "the shell did not finish starting; it said: " << LogOf("shell.log");
     ASSERT_TRUE(LeaveTheOverview()) << "no overview shown and left";
     if (GetParam().Scale != 1) SetOutputScale(GetParam().Scale);
     FXDisplay = XwaylandDisplay();
     ASSERT_FALSE(FXDisplay.empty()) << "no X display of the shell's";
+  }
+
+  // Until its startup animation has ended, the shell lays a pane over the
+  // screen that takes every press, and it says that it has started only
+  // then. An overview left before its first layout never ends that
+  // animation, and the pane stays for good.
+  bool HasStarted() const {
+    return LogOf("shell.log").find("GNOME Shell started at") != std::string::npos;
   }
 
   // The shell shows its overview once it has started, and Escape leaves it.
@@ -432,6 +442,16 @@ class GnomeTest : public testing::TestWithParam<TSession> {
     return designed ? window : std::nullopt;
   }
 
+  // Whether the screen shows the X11 window with the caption where it showed
+  // something else before.
+  bool IsShownOver(const QImage& before, const std::string& caption) {
+    const std::vector<int> bounds = e2e::FramedWindowBounds(FXDisplay, caption);
+    if (bounds.size() != 4) return false;
+    const QRect window(bounds[0], bounds[1], bounds[2], bounds[3]);
+    const QImage screen = Screen();
+    return !screen.isNull() && screen.copy(window) != before.copy(window);
+  }
+
   // The X11 window's bounds, frame included: its client area where the X
   // server has it, and the frame that the shell states round it; empty
   // before the shell has stated one.
@@ -566,11 +586,17 @@ TEST_P(GnomeUseTest, AKeyInAlfaAndARightPressShowThePaintersNextViews) {
 
 TEST_P(GnomeUseTest, TheOpenPictureDialogOpensAndCancels) {
   StartShowingTheStartView();
+  const QImage before = Screen();
   // From "Alfa:" past "Béta:" to the button, which a space presses.
   for (uint32_t key : {kKeyTab, kKeyTab, kKeySpace}) Key(key);
+  // On X11 the shell counts the dialog focused once it has asked the X
+  // server to focus it, and keys go where the X server has its focus; the
+  // shell gives them to the dialog only once it shows the dialog's pixels.
   ASSERT_TRUE(WaitFor([&] {
     const std::vector<TWindowInfo> dialogs = Windows("Open");
-    return !dialogs.empty() && dialogs.front().HasFocus;
+    return !dialogs.empty() && dialogs.front().HasFocus &&
+           (GetParam().Native ||
+            (e2e::HasInputFocus(FXDisplay, "Open") && IsShownOver(before, "Open")));
   })) << "no dialog with the keyboard's focus";
   Key(kKeyEscape);
   EXPECT_TRUE(WaitFor([&] { return Windows("Open").empty(); })) << "the dialog stayed";
@@ -585,7 +611,23 @@ TEST_P(GnomeUseTest, TheTitleBarsCloseButtonEndsTheProgramWithExitCodeZero) {
   ASSERT_TRUE(window);
   const QRect outer = OuterBounds(*window);
   const int titleBar = FArea.top() - kPanelHeight - outer.top();
-  Click({outer.right() - titleBar / 2, outer.top() + titleBar / 2}, kButtonLeft);
+  const QPoint closeButton(outer.right() - titleBar / 2, outer.top() + titleBar / 2);
+  const std::vector<int> framed = GetParam().Native ? std::vector<int>{} : XOuterBounds();
+  Click(closeButton, kButtonLeft);
+  // From GNOME 48 the shell's frames client for X11 windows can end at the
+  // first event of a pointer that it has not met; the shell then frames the
+  // window again, elsewhere, and the press finds no button there. A user
+  // presses again where the button has gone.
+  if (!GetParam().Native) {
+    std::vector<int> now = framed;
+    WaitFor([&] {
+      now = XOuterBounds();
+      return e2e::HasEnded(FProgram) || (now.size() == 4 && now != framed);
+    });
+    if (!e2e::HasEnded(FProgram) && now.size() == 4 && now != framed) {
+      Click(closeButton + QPoint(now[0] - framed[0], now[1] - framed[1]), kButtonLeft);
+    }
+  }
   const int exitCode = WaitForExit(FProgram, 10s);
   EXPECT_EQ(exitCode, 0) << "the program said: " << LogOf("program.log");
   if (exitCode != -1) FProgram = -1;

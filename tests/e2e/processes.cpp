@@ -56,6 +56,12 @@ int WaitForExit(pid_t child, std::chrono::milliseconds limit) {
   return -1;
 }
 
+bool HasEnded(pid_t child) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == child;
+}
+
 void Stop(pid_t& child) {
   if (child <= 0) return;
   kill(child, SIGTERM);

@@ -22,6 +22,9 @@ std::string FirstLine(const std::string& command);
 // The exit code of a process, or -1 when it has not ended within the time.
 int WaitForExit(pid_t child, std::chrono::milliseconds limit);
 
+// Whether a process has ended; it is left to be reaped.
+bool HasEnded(pid_t child);
+
 // Ends a process, forcibly after three seconds, and forgets it.
 void Stop(pid_t& child);
 

@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
+
 namespace e2e {
 namespace {
 
@@ -23,6 +25,39 @@ void AddCaptioned(Display* display, Window parent, const std::string& caption,
     AddCaptioned(display, children[i], caption, found);
   }
   if (children) XFree(children);
+}
+
+// The window and the windows that hold it, up to the root.
+std::vector<Window> WindowAndHolders(Display* display, Window window) {
+  std::vector<Window> chain;
+  while (window != 0 && window != PointerRoot) {
+    chain.push_back(window);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    if (window == root) break;
+    window = parent;
+  }
+  return chain;
+}
+
+// A window can go while the tree is walked (a window manager frames a window
+// again): the requests about it then fail with BadWindow, which Xlib's own
+// handler would end the test for. Other errors go to that handler.
+int (*gDefaultErrorHandler)(Display*, XErrorEvent*) = nullptr;
+
+int IgnoreVanishedWindows(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow) return 0;
+  return gDefaultErrorHandler(display, error);
+}
+
+Display* OpenDisplay(const std::string& name) {
+  XErrorHandler previous = XSetErrorHandler(IgnoreVanishedWindows);
+  if (previous != IgnoreVanishedWindows) gDefaultErrorHandler = previous;
+  return XOpenDisplay(name.c_str());
 }
 
 }  // namespace
@@ -71,7 +106,7 @@ std::vector<unsigned long> WindowsCaptioned(Display* display, const std::string&
 }
 
 std::vector<int> FramedWindowBounds(const std::string& name, const std::string& caption) {
-  Display* display = XOpenDisplay(name.c_str());
+  Display* display = OpenDisplay(name);
   if (!display) return {};
   std::vector<int> bounds;
   for (const unsigned long window : WindowsCaptioned(display, caption)) {
@@ -79,6 +114,21 @@ std::vector<int> FramedWindowBounds(const std::string& name, const std::string& 
   }
   XCloseDisplay(display);
   return bounds;
+}
+
+bool HasInputFocus(const std::string& name, const std::string& caption) {
+  Display* display = OpenDisplay(name);
+  if (!display) return false;
+  Window focus = 0;
+  int revertTo = 0;
+  XGetInputFocus(display, &focus, &revertTo);
+  bool focused = false;
+  const std::vector<unsigned long> captioned = WindowsCaptioned(display, caption);
+  for (const Window window : WindowAndHolders(display, focus)) {
+    focused = focused || std::find(captioned.begin(), captioned.end(), window) != captioned.end();
+  }
+  XCloseDisplay(display);
+  return focused;
 }
 
 }  // namespace e2e

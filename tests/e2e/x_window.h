@@ -29,4 +29,8 @@ std::vector<unsigned long> WindowsCaptioned(_XDisplay* display, const std::strin
 // empty where there is none.
 std::vector<int> FramedWindowBounds(const std::string& display, const std::string& caption);
 
+// Whether the X server's input focus is on the window with the caption on the
+// named display, or on a window inside it: where keys go.
+bool HasInputFocus(const std::string& display, const std::string& caption);
+
 }  // namespace e2e
