@@ -619,14 +619,15 @@ TEST_P(GnomeUseTest, TheTitleBarsCloseButtonEndsTheProgramWithExitCodeZero) {
   // window again, elsewhere, and the press finds no button there. A user
   // presses again where the button has gone.
   if (!GetParam().Native) {
-    std::vector<int> now = framed;
+    std::vector<int> now;
+    bool moved = false;
     WaitFor([&] {
+      if (e2e::HasEnded(FProgram)) return true;
       now = XOuterBounds();
-      return e2e::HasEnded(FProgram) || (now.size() == 4 && now != framed);
+      moved = now.size() == 4 && now != framed;
+      return moved;
     });
-    if (!e2e::HasEnded(FProgram) && now.size() == 4 && now != framed) {
-      Click(closeButton + QPoint(now[0] - framed[0], now[1] - framed[1]), kButtonLeft);
-    }
+    if (moved) Click(closeButton + QPoint(now[0] - framed[0], now[1] - framed[1]), kButtonLeft);
   }
   const int exitCode = WaitForExit(FProgram, 10s);
   EXPECT_EQ(exitCode, 0) << "the program said: " << LogOf("program.log");

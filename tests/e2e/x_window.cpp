@@ -122,11 +122,11 @@ bool HasInputFocus(const std::string& name, const std::string& caption) {
   Window focus = 0;
   int revertTo = 0;
   XGetInputFocus(display, &focus, &revertTo);
-  bool focused = false;
   const std::vector<unsigned long> captioned = WindowsCaptioned(display, caption);
-  for (const Window window : WindowAndHolders(display, focus)) {
-    focused = focused || std::find(captioned.begin(), captioned.end(), window) != captioned.end();
-  }
+  const std::vector<Window> holders = WindowAndHolders(display, focus);
+  const bool focused = std::any_of(holders.begin(), holders.end(), [&](Window window) {
+    return std::find(captioned.begin(), captioned.end(), window) != captioned.end();
+  });
   XCloseDisplay(display);
   return focused;
 }

@@ -4,36 +4,28 @@
 // such a kernel does.
 //   kernel_without_calls NUMBER[,NUMBER...] PROGRAM [ARGUMENT...]
 
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "preview/refuse_calls.h"
+
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: kernel_without_calls NUMBER[,NUMBER...] PROGRAM [ARGUMENT...]\n");
     return 2;
   }
-  std::vector<sock_filter> filter = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+  std::vector<confine::testing::TRefusal> refusals;
   std::istringstream numbers(argv[1]);
   for (std::string number; std::getline(numbers, number, ',');) {
-    const auto call = static_cast<uint32_t>(std::stoul(number));
-    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 1));
-    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS));
+    refusals.push_back({static_cast<uint32_t>(std::stoul(number)), ENOSYS});
   }
-  filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-  const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
-  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+  if (!confine::testing::RefuseCalls(refusals)) {
     std::perror("kernel_without_calls: seccomp");
     return 3;
   }
