@@ -15,8 +15,8 @@ bool RefuseCalls(std::span<const TRefusal> refusals) {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
   for (const TRefusal& refusal : refusals) {
     filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, refusal.Call, 0, 1));
-    filter.push_back(BPF_STMT(BPF_RET | BPF_K,
-                              SECCOMP_RET_ERRNO | static_cast<uint32_t>(refusal.Error)));
+    filter.push_back(
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<uint32_t>(refusal.Error)));
   }
   filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
   const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
