@@ -5,19 +5,25 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <stdlib.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "picture/bitmap.h"
 #include "picture/bmp_reader.h"
 #include "support/bmp_writer.h"
 

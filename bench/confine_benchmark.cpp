@@ -4,6 +4,7 @@
 // is what the confinement adds to every preview.
 
 #include <benchmark/benchmark.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

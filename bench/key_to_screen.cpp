@@ -8,12 +8,12 @@
 // the same way. Both windows are maximised; the window manager must be
 // running. Usage: key_to_screen PROGRAM [ROUNDS]
 
+#include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -22,9 +22,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ratio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,7 +37,6 @@ namespace {
 using TClock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int kProbe = 64;        // the side of the square read back
 constexpr int kPanelHeight = 41;  // the drawing area starts below the panel
 // A radius whose globe's box covers a maximised window up to 3840 x 2160.
 constexpr const char* kFillingRadius = "2300";

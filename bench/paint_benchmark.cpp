@@ -5,12 +5,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "globe/painter.h"
 #include "globe/raster_surface.h"
 #include "globe/recording_surface.h"
+#include "globe/surface.h"
+#include "picture/bitmap.h"
 
 namespace {
 

@@ -16,7 +16,10 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "support/bmp_writer.h"
 #include "support/metafile_writer.h"

@@ -3,10 +3,19 @@
 
 #include <QFile>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "globe/painter.h"
+#include "globe/surface.h"
 #include "globe/wrapping.h"
+#include "ui/controls.h"
+#include "ui/events.h"
+#include "ui/form.h"
+#include "ui/paint_box.h"
+#include "ui/picture_dialog.h"
+#include "ui/spin_edit.h"
 
 TForm1* Form1 = nullptr;
 

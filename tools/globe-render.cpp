@@ -11,18 +11,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <iterator>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "globe/painter.h"
 #include "globe/raster_surface.h"
 #include "globe/recording_surface.h"
+#include "globe/surface.h"
 #include "picture/bitmap.h"
 #include "picture/errors.h"
 #include "tools/svg_picture.h"

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -21,6 +22,7 @@
 #include "globe/painter.h"
 #include "globe/raster_surface.h"
 #include "globe/recording_surface.h"
+#include "globe/surface.h"
 #include "picture/bitmap.h"
 #include "tools/svg_picture.h"
 

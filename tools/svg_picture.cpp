@@ -6,11 +6,17 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "globe/raster_surface.h"
+#include "globe/recording_surface.h"
+#include "globe/surface.h"
+#include "picture/bitmap.h"
 
 namespace tools {
 namespace {

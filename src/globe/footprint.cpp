@@ -2,6 +2,10 @@
 #include "globe/footprint.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "globe/recording_surface.h"
 
 namespace globe {
 namespace {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "globe/geometry.h"
 
+#include <cstdint>
+
 #include "globe/extended.h"
 
 // Each formula is evaluated as written, left to right, in extended precision;

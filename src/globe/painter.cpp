@@ -2,10 +2,12 @@
 #include "globe/painter.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "globe/extended.h"
 #include "globe/geometry.h"
+#include "globe/surface.h"
 #include "globe/wrapping.h"
 
 namespace globe {

@@ -3,7 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <span>
 #include <stdexcept>
+
+#include "globe/surface.h"
+#include "picture/bitmap.h"
 
 namespace globe {
 namespace {

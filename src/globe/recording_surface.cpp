@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "globe/recording_surface.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "globe/surface.h"
+#include "picture/bitmap.h"
 
 namespace globe {
 

@@ -3,17 +3,22 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
+#include "picture/bitmap.h"
 #include "picture/errors.h"
 
 namespace picture {

@@ -2,6 +2,7 @@
 #include "picture/errors.h"
 
 #include <cstring>
+#include <string>
 
 namespace picture {
 

@@ -2,10 +2,13 @@
 #include "preview/confine.h"
 
 #include <linux/capability.h>
+#include <linux/prctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <span>
 
 #include "preview/landlock.h"
 #include "preview/own_namespaces.h"

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <span>
 
 #include "preview/wall_not_raised.h"
 

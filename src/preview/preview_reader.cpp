@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "preview/preview_reader.h"
 
+#include <libwmf/types.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <QBuffer>
@@ -16,12 +18,14 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "picture/bitmap.h"
 #include "picture/bmp_reader.h"
 #include "picture/errors.h"
 #include "picture/mul_div.h"

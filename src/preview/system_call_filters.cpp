@@ -2,9 +2,9 @@
 #include "preview/system_call_filters.h"
 
 #include <fcntl.h>
+#include <linux/prctl.h>
 #include <sched.h>
 #include <seccomp.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "preview/wall_not_raised.h"
 
+#include <string.h>
+
 #include <cerrno>
-#include <cstring>
+#include <stdexcept>
 #include <string>
 
 namespace confine {

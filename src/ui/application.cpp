@@ -6,7 +6,12 @@
 #include <QMessageBox>
 #include <QSettings>
 
+#include <exception>
+#include <memory>
+#include <utility>
+
 #include "picture/errors.h"
+#include "ui/form.h"
 
 namespace ui {
 

@@ -9,7 +9,10 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <optional>
+
 #include "picture/mul_div.h"
+#include "ui/events.h"
 #include "ui/frame_extents.h"
 #include "ui/widget_pixels.h"
 

@@ -9,8 +9,16 @@
 #include <QResizeEvent>
 #include <QWindow>
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 
+#include "globe/footprint.h"
+#include "globe/raster_surface.h"
+#include "globe/recording_surface.h"
+#include "ui/events.h"
 #include "ui/widget_pixels.h"
 
 namespace ui {

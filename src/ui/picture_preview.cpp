@@ -11,6 +11,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
+#include "ui/preview_helper.h"
+
 namespace ui {
 namespace {
 

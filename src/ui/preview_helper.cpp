@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/preview_helper.h"
 
+#include <linux/prctl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -17,6 +19,7 @@
 
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "picture/bmp_reader.h"
 #include "preview/preview_answer.h"

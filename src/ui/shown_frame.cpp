@@ -2,6 +2,9 @@
 #include "ui/shown_frame.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "globe/footprint.h"
 
 namespace ui {
 namespace {

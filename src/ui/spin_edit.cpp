@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "globe/wrapping.h"

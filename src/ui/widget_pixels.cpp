@@ -6,6 +6,9 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 
 namespace ui {
 namespace {

@@ -2,9 +2,13 @@
 #include "e2e/designed_window.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "globe/painter.h"
 #include "globe/raster_surface.h"
+#include "picture/bitmap.h"
 
 namespace e2e {
 

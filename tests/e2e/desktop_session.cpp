@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "e2e/desktop_session.h"
 
-#include <cstdlib>
-#include <string>
+#include <stdlib.h>
+#include <sys/types.h>
+
+#include <filesystem>
 
 #include "e2e/processes.h"
 

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
+#include <sys/types.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -17,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,9 +23,9 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <ratio>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/designed_window.h"

@@ -2,12 +2,21 @@
 #include "e2e/processes.h"
 
 #include <fcntl.h>
+#include <linux/prctl.h>
 #include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <sys/prctl.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace e2e {
 

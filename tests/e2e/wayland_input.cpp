@@ -14,6 +14,7 @@
 #include <wayland-client.h>
 
 #include <unistd.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace e2e {
 namespace {

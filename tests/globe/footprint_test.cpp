@@ -9,6 +9,7 @@
 #include "globe/painter.h"
 #include "globe/raster_surface.h"
 #include "globe/recording_surface.h"
+#include "picture/bitmap.h"
 
 namespace globe {
 namespace {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <numbers>
 #include <string>
@@ -12,7 +13,9 @@
 #include "globe/extended.h"
 #include "globe/geometry.h"
 #include "globe/recording_surface.h"
+#include "globe/surface.h"
 #include "globe/wrapping.h"
+#include "picture/bitmap.h"
 
 namespace globe {
 namespace {

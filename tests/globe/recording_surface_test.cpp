@@ -8,6 +8,7 @@
 
 #include "globe/painter.h"
 #include "globe/raster_surface.h"
+#include "picture/bitmap.h"
 
 namespace globe {
 namespace {

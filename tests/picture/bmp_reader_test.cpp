@@ -2,15 +2,19 @@
 #include "picture/bmp_reader.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "picture/bitmap.h"
 #include "picture/errors.h"
 #include "support/bmp_writer.h"
 

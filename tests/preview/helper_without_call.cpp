@@ -3,10 +3,10 @@
 // refuses the call REFUSED_CALL with REFUSED_ERRNO through a filter of its
 // own, then runs the real helper, HELPER, with the same arguments.
 
-#include <sys/syscall.h>
+#include <sys/syscall.h>  // IWYU pragma: keep (REFUSED_CALL)
 #include <unistd.h>
 
-#include <cerrno>
+#include <cerrno>  // IWYU pragma: keep (REFUSED_ERRNO)
 
 #include "preview/refuse_calls.h"
 

@@ -9,7 +9,10 @@
 #include <QTest>
 #include <QtGlobal>
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "support/bmp_writer.h"
 #include "support/metafile_writer.h"

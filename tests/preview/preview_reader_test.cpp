@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <cstdint>
 #include <vector>
 
 #include "support/metafile_writer.h"

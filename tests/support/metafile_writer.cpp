@@ -2,6 +2,9 @@
 #include "support/metafile_writer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace preview::testing {
 namespace {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "ui/controls.h"
+#include "ui/form.h"
 #include "ui/modal.h"
 
 namespace ui {

@@ -18,19 +18,25 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <ios>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "globe/painter.h"
 #include "globe/raster_surface.h"
+#include "picture/bitmap.h"
 #include "support/bmp_writer.h"
 #include "ui/application.h"
 #include "ui/modal.h"
+#include "ui/picture_dialog.h"
+#include "ui/spin_edit.h"
 
 // A picture in a failed comparison: its size and what its pixels add up to,
 // with the first of them that is not black, so that two pictures that
@@ -537,7 +543,7 @@ TEST_F(Button1ClickTest, EveryStepOfAWalkLeavesWhatAFullPaintShows) {
   gradientBitmap.LoadFromFile(gradient.toStdString());
   const picture::TBitmap none;
   const picture::TBitmap* shown = &none;
-  const auto up = [this](ui::TSpinEdit* field) { QTest::keyClick(EditOf(field), Qt::Key_Up); };
+  const auto up = [](ui::TSpinEdit* field) { QTest::keyClick(EditOf(field), Qt::Key_Up); };
   const auto rightPress = [this] {
     QTest::mouseClick(FForm.PaintBox, Qt::RightButton, {}, {100, 80});
   };

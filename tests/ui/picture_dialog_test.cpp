@@ -13,8 +13,6 @@
 #include <QTest>
 #include <QTreeView>
 
-#include <string>
-
 #include "support/bmp_writer.h"
 #include "ui/modal.h"
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/types.h>
 
 #include <QApplication>
 #include <QDir>
@@ -11,12 +12,14 @@
 #include <QProcess>
 #include <QTest>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "support/bmp_writer.h"
 #include "ui/modal.h"
 #include "ui/picture_dialog.h"
+#include "ui/preview_helper.h"
 
 namespace ui {
 namespace {

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include "globe/footprint.h"
+
 namespace ui {
 namespace {
 

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>

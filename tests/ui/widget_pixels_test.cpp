@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdint>
+#include <optional>
+
 namespace {
 
 // The window's designed layout: the panel along the top, the drawing area
