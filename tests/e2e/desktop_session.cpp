@@ -1,32 +1,32 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "e2e/desktop_session.h"
 
-#include <stdlib.h>
 #include <sys/types.h>
 
 #include <filesystem>
 
+#include "e2e/environment.h"
 #include "e2e/processes.h"
 
 namespace e2e {
 
 namespace fs = std::filesystem;
 
-void UseFoldersOfItsOwn(const fs::path& folder) {
+void UseFoldersOfItsOwn(const fs::path& folder, TEnvironment& environment) {
   fs::create_directories(folder / "runtime");
   fs::permissions(folder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-  setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
+  environment.Set("XDG_RUNTIME_DIR", folder / "runtime");
   for (const char* variable :
        {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
     fs::create_directories(folder / variable);
-    setenv(variable, (folder / variable).c_str(), 1);
+    environment.Set(variable, folder / variable);
   }
 }
 
-pid_t StartBus(const fs::path& socket, const fs::path& log) {
+pid_t StartBus(const fs::path& socket, const fs::path& log, const TEnvironment& environment) {
   pid_t bus = Spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile",
                      "--address=unix:path=" + socket.string()},
-                    log);
+                    environment, log);
   if (!WaitFor([&] { return fs::exists(socket); })) Stop(bus);
   return bus;
 }

@@ -115,25 +115,24 @@ class GnomeTest : public testing::TestWithParam<TSession> {
     static int sessions = 0;
     FFolder = fs::path(testing::TempDir()) /
               (std::string(GetParam().Name) + "-" + std::to_string(++sessions));
-    e2e::UseFoldersOfItsOwn(FFolder);
+    e2e::UseFoldersOfItsOwn(FFolder, FEnvironment);
     WriteSettings();
     // The program's desktop file where the shell looks for applications, and
     // the program on the search path, as an installed package puts them.
-    static const std::string path =
-        fs::path(ORBELIN).parent_path().string() + ":" + std::getenv("PATH");
-    setenv("PATH", path.c_str(), 1);
+    FEnvironment.Set("PATH",
+                     fs::path(ORBELIN).parent_path().string() + ":" + FEnvironment.Value("PATH"));
     fs::create_directories(FFolder / "XDG_DATA_HOME" / "applications");
     fs::copy_file(DESKTOP_FILE,
                   FFolder / "XDG_DATA_HOME" / "applications" / fs::path(DESKTOP_FILE).filename());
     const std::string bus = "unix:path=" + (FFolder / "bus").string();
-    setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
-    FBus = e2e::StartBus(FFolder / "bus", FFolder / "bus.log");
+    FEnvironment.Set("DBUS_SESSION_BUS_ADDRESS", bus);
+    FBus = e2e::StartBus(FFolder / "bus", FFolder / "bus.log", FEnvironment);
     ASSERT_NE(FBus, -1) << "no session bus";
     // Without a login manager there is no system bus: one of the session's
     // own stands in, on which the shell finds no logind and no systemd.
     const std::string systemBus = "unix:path=" + (FFolder / "system-bus").string();
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", systemBus.c_str(), 1);
-    FSystemBus = e2e::StartBus(FFolder / "system-bus", FFolder / "system-bus.log");
+    FEnvironment.Set("DBUS_SYSTEM_BUS_ADDRESS", systemBus);
+    FSystemBus = e2e::StartBus(FFolder / "system-bus", FFolder / "system-bus.log", FEnvironment);
     ASSERT_NE(FSystemBus, -1) << "no system bus";
     StartShell();
   }
@@ -158,7 +157,7 @@ class GnomeTest : public testing::TestWithParam<TSession> {
         << "[org/gnome/desktop/session]\nidle-delay=uint32 0\n"
         << "[org/gnome/desktop/background]\npicture-options='none'\nprimary-color='#204060'\n"
         << "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n";
-    setenv("GSETTINGS_BACKEND", "keyfile", 1);
+    FEnvironment.Set("GSETTINGS_BACKEND", "keyfile");
   }
 
   // The shell takes the first free X display for its Xwayland and writes
@@ -169,18 +168,18 @@ class GnomeTest : public testing::TestWithParam<TSession> {
       fs::create_directories("/tmp/.X11-unix");
       chmod("/tmp/.X11-unix", 01777);
     }
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("XDG_SESSION_TYPE", "wayland", 1);
+    FEnvironment.Unset("DISPLAY");
+    FEnvironment.Unset("WAYLAND_DISPLAY");
+    FEnvironment.Set("XDG_SESSION_TYPE", "wayland");
     FShell = Spawn({"gnome-shell", "--headless", "--wayland", "--wayland-display", kSocket,
                     "--virtual-monitor", ScreenSize()},
-                   FFolder / "shell.log");
+                   FEnvironment, FFolder / "shell.log");
     static int argc = 1;
     static char name[] = "gnome_tests";
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
     FConnection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
-        QString::fromStdString(std::getenv("DBUS_SESSION_BUS_ADDRESS")),
+        QString::fromStdString(FEnvironment.Value("DBUS_SESSION_BUS_ADDRESS")),
         QString::fromStdString(FFolder.filename().string())));
     // The shell answers screenshots and lists its windows only to the
     // desktop's own tools, known by the names that they own.
@@ -282,7 +281,7 @@ class GnomeTest : public testing::TestWithParam<TSession> {
                            "--object-path", "/org/gnome/Mutter/DisplayConfig", "--method",
                            "org.gnome.Mutter.DisplayConfig.ApplyMonitorsConfig",
                            std::to_string(monitor.Serial), "1", logical, "@a{sv} {}"},
-                          FFolder / "display-config.log"),
+                          FEnvironment, FFolder / "display-config.log"),
                     10s),
         0)
         << LogOf("display-config.log");
@@ -384,16 +383,16 @@ class GnomeTest : public testing::TestWithParam<TSession> {
   void StartProgram() {
     const bool native = GetParam().Native;
     if (native) {
-      setenv("WAYLAND_DISPLAY", kSocket, 1);
-      unsetenv("DISPLAY");
+      FEnvironment.Set("WAYLAND_DISPLAY", kSocket);
+      FEnvironment.Unset("DISPLAY");
     } else {
-      unsetenv("WAYLAND_DISPLAY");
-      setenv("DISPLAY", FXDisplay.c_str(), 1);
-      setenv("XAUTHORITY", XAuthority().c_str(), 1);
+      FEnvironment.Unset("WAYLAND_DISPLAY");
+      FEnvironment.Set("DISPLAY", FXDisplay);
+      FEnvironment.Set("XAUTHORITY", XAuthority());
     }
-    setenv("QT_QPA_PLATFORM", native ? "wayland" : "xcb", 1);
+    FEnvironment.Set("QT_QPA_PLATFORM", native ? "wayland" : "xcb");
     FStarted = std::chrono::steady_clock::now();
-    FProgram = Spawn({ORBELIN}, FFolder / "program.log");
+    FProgram = Spawn({ORBELIN}, FEnvironment, FFolder / "program.log");
   }
 
   // The shell's windows with the title; the file dialog's is Qt's "Open".
@@ -449,7 +448,7 @@ class GnomeTest : public testing::TestWithParam<TSession> {
   // Whether the screen shows the X11 window with the caption where it showed
   // something else before.
   bool IsShownOver(const QImage& before, const std::string& caption) {
-    const std::vector<int> bounds = e2e::FramedWindowBounds(FXDisplay, caption);
+    const std::vector<int> bounds = e2e::FramedWindowBounds(FEnvironment, caption);
     if (bounds.size() != 4) return false;
     const QRect window(bounds[0], bounds[1], bounds[2], bounds[3]);
     const QImage screen = Screen();
@@ -459,7 +458,7 @@ class GnomeTest : public testing::TestWithParam<TSession> {
   // The X11 window's bounds, frame included: its client area where the X
   // server has it, and the frame that the shell states round it; empty
   // before the shell has stated one.
-  std::vector<int> XOuterBounds() const { return e2e::FramedWindowBounds(FXDisplay, "Orbelin"); }
+  std::vector<int> XOuterBounds() const { return e2e::FramedWindowBounds(FEnvironment, "Orbelin"); }
 
   // Waits for the window and for its drawing area to show the start view,
   // and keeps where the area is on the screen.
@@ -537,6 +536,7 @@ class GnomeTest : public testing::TestWithParam<TSession> {
 
   fs::path FFolder;
   std::string FXDisplay;
+  e2e::TEnvironment FEnvironment;
   QString FRemoteDesktop;
   QRect FArea;  // the drawing area on the screen, in its pixels
   pid_t FBus = -1;
@@ -600,7 +600,7 @@ TEST_P(GnomeUseTest, TheOpenPictureDialogOpensAndCancels) {
     const std::vector<TWindowInfo> dialogs = Windows("Open");
     return !dialogs.empty() && dialogs.front().HasFocus &&
            (GetParam().Native ||
-            (e2e::HasInputFocus(FXDisplay, "Open") && IsShownOver(before, "Open")));
+            (e2e::HasInputFocus(FEnvironment, "Open") && IsShownOver(before, "Open")));
   })) << "no dialog with the keyboard's focus";
   Key(kKeyEscape);
   EXPECT_TRUE(WaitFor([&] { return Windows("Open").empty(); })) << "the dialog stayed";

@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -111,10 +110,10 @@ class KWinTest : public testing::TestWithParam<TSession> {
               (std::string(GetParam().Name) + "-" + std::to_string(++sessions));
     // KWin keeps what a session changes (an output's scale, Xwayland's scale)
     // in the user's settings; each session here starts from none.
-    e2e::UseFoldersOfItsOwn(FFolder);
+    e2e::UseFoldersOfItsOwn(FFolder, FEnvironment);
     const std::string bus = "unix:path=" + (FFolder / "bus").string();
-    setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
-    FBus = e2e::StartBus(FFolder / "bus", {});
+    FEnvironment.Set("DBUS_SESSION_BUS_ADDRESS", bus);
+    FBus = e2e::StartBus(FFolder / "bus", {}, FEnvironment);
     ASSERT_NE(FBus, -1) << "no session bus";
     StartKWin();
     static int argc = 1;
@@ -148,8 +147,8 @@ class KWinTest : public testing::TestWithParam<TSession> {
   void StartKWin() {
     const fs::path kwin = FFolder / "kwin_wayland";
     fs::copy_file("/usr/bin/kwin_wayland", kwin, fs::copy_options::overwrite_existing);
-    setenv("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1", 1);
-    setenv("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1", 1);
+    FEnvironment.Set("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1");
+    FEnvironment.Set("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
     // KWin picks a free X display for its Xwayland and tells the programs
     // that it starts; the one started here writes it down.
     const fs::path display = FFolder / "display";
@@ -168,10 +167,10 @@ class KWinTest : public testing::TestWithParam<TSession> {
     FKWin = Spawn({kwin.string(), "--x11-display", FHost->Name(), "--width", width, "--height",
                    height, "--socket", kSocket, "--xwayland",
                    "sh -c 'printf %s \"$DISPLAY\" > " + display.string() + "'"},
-                  FFolder / "kwin.log");
+                  FEnvironment, FFolder / "kwin.log");
     ASSERT_TRUE(WaitFor([&] { return fs::exists(FFolder / "runtime" / kSocket); }))
         << "KWin did not open its Wayland socket";
-    setenv("WAYLAND_DISPLAY", kSocket, 1);
+    FEnvironment.Set("WAYLAND_DISPLAY", kSocket);
     ASSERT_TRUE(WaitFor([&] { return !LogOf("display").empty(); })) << "no Xwayland display";
     FXDisplay = LogOf("display");
     if (scale != 1) SetOutputScale(scale);
@@ -180,15 +179,16 @@ class KWinTest : public testing::TestWithParam<TSession> {
   // Sets the output's scale as the display settings do, and waits until
   // KWin has applied it.
   void SetOutputScale(double scale) {
-    ASSERT_EQ(WaitForExit(Spawn({WAYLAND_OUTPUT_SCALE, std::to_string(scale)}), 10s), 0);
+    ASSERT_EQ(WaitForExit(Spawn({WAYLAND_OUTPUT_SCALE, std::to_string(scale)}, FEnvironment), 10s),
+              0);
     FOutputScale = scale;
   }
 
   void StartProgram() {
-    setenv("DISPLAY", FXDisplay.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", GetParam().Native ? "wayland" : "xcb", 1);
+    FEnvironment.Set("DISPLAY", FXDisplay);
+    FEnvironment.Set("QT_QPA_PLATFORM", GetParam().Native ? "wayland" : "xcb");
     FStarted = std::chrono::steady_clock::now();
-    FProgram = Spawn({ORBELIN}, FFolder / "program.log");
+    FProgram = Spawn({ORBELIN}, FEnvironment, FFolder / "program.log");
   }
 
   // Runs a KWin script on every normal window captioned "Orbelin" that has
@@ -266,10 +266,11 @@ class KWinTest : public testing::TestWithParam<TSession> {
   }
 
   // Where an X11 window's client area lies, as the X server says.
-  static QRect XClientArea() {
+  QRect XClientArea() const {
     std::istringstream fields(
         e2e::FirstLine("xdotool search --onlyvisible --name '^Orbelin$' getwindowgeometry --shell "
-                       "| sed -n '2,5s/.*=//p' | tr '\\n' ' '"));
+                       "| sed -n '2,5s/.*=//p' | tr '\\n' ' '",
+                       FEnvironment));
     int x = 0, y = 0, width = 0, height = 0;
     fields >> x >> y >> width >> height;
     return QRect(x, y, width, height);
@@ -346,17 +347,18 @@ class KWinTest : public testing::TestWithParam<TSession> {
     if (GetParam().Native) {
       Input({"key", std::to_string(kKeyUp)});
     } else {
-      ASSERT_EQ(std::system("xdotool key --clearmodifiers Up"), 0);
+      ASSERT_EQ(e2e::Run({"xdotool", "key", "--clearmodifiers", "Up"}, FEnvironment), 0);
     }
   }
 
   // Keys or a click, as the compositor's own input devices send them.
   void Input(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), WAYLAND_INPUT);
-    ASSERT_EQ(WaitForExit(Spawn(arguments), 10s), 0);
+    ASSERT_EQ(WaitForExit(Spawn(arguments, FEnvironment), 10s), 0);
   }
 
   fs::path FFolder;
+  e2e::TEnvironment FEnvironment;
   std::unique_ptr<e2e::TXServer> FHost;  // where KWin shows its output
   QRect FScreen;                         // its screen, in output pixels
   double FOutputScale = 1;
@@ -441,7 +443,7 @@ class KWinNativeTest : public KWinTest {
  protected:
   void SetUp() override {
     KWinTest::SetUp();
-    FPointer = Spawn({WAYLAND_INPUT, "hold"}, FFolder / "pointer.log");
+    FPointer = Spawn({WAYLAND_INPUT, "hold"}, FEnvironment, FFolder / "pointer.log");
     ASSERT_TRUE(WaitFor([&] { return LogOf("pointer.log") == "holding\n"; })) << "no pointer";
   }
 

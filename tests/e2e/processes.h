@@ -9,15 +9,23 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/environment.h"
+
 // Starting, watching and stopping the programs of an end-to-end test.
 namespace e2e {
 
-// Starts a program found on the search path, its output appended to a file
-// or, without one, going where the test's own goes.
-pid_t Spawn(const std::vector<std::string>& command, const std::filesystem::path& output = {});
+// Starts a program found on the test's search path in the environment, its
+// output appended to a file or, without one, going where the test's own
+// goes. It is the first of a process group of its own, which Stop ends.
+pid_t Spawn(const std::vector<std::string>& command, const TEnvironment& environment,
+            const std::filesystem::path& output = {});
 
-// The first line that a shell command prints, without its newline.
-std::string FirstLine(const std::string& command);
+// Runs a program in the environment and waits for it; its exit code.
+int Run(const std::vector<std::string>& command, const TEnvironment& environment);
+
+// The first line that a shell command run in the environment prints,
+// without its newline.
+std::string FirstLine(const std::string& command, const TEnvironment& environment);
 
 // The exit code of a process, or -1 when it has not ended within the time.
 int WaitForExit(pid_t child, std::chrono::milliseconds limit);
@@ -25,7 +33,8 @@ int WaitForExit(pid_t child, std::chrono::milliseconds limit);
 // Whether a process has ended; it is left to be reaped.
 bool HasEnded(pid_t child);
 
-// Ends a process, forcibly after three seconds, and forgets it.
+// Ends a process, forcibly after three seconds, then whatever is left in
+// its process group (what it started and left behind), and forgets it.
 void Stop(pid_t& child);
 
 // Whether the condition came true within the time, looked at every 20 ms

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,16 +66,17 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
  protected:
   void SetUp() override {
     ASSERT_FALSE(FServer.Name().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", FServer.Name().c_str(), 1);
+    FEnvironment.Set("DISPLAY", FServer.Name());
     // Failing requests, such as reading a window that is not viewable, fail
     // alone (the server's helper set Xlib's handler so).
     FDisplay = XOpenDisplay(FServer.Name().c_str());
     ASSERT_NE(FDisplay, nullptr);
     SetDotsPerInch(GetParam().DotsPerInch);
     if (GetParam().WindowManager != TWindowManager::Absent) StartWindowManager();
-    FProgram = Spawn({ORBELIN});
+    FProgram = Spawn({ORBELIN}, FEnvironment);
     FWindow = std::stoul(
-        "0" + FirstLine("timeout 20 xdotool search --sync --onlyvisible --name '^Orbelin$'"));
+        "0" + FirstLine("timeout 20 xdotool search --sync --onlyvisible --name '^Orbelin$'",
+                        FEnvironment));
     ASSERT_NE(FWindow, 0u) << "the window did not show";
   }
 
@@ -102,13 +102,13 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
   void StartWindowManager() {
     switch (GetParam().WindowManager) {
       case TWindowManager::Openbox:
-        FWindowManager = Spawn({"openbox"});
+        FWindowManager = Spawn({"openbox"}, FEnvironment);
         break;
       case TWindowManager::NoFrameAnswered:
-        FWindowManager = Spawn({LATE_FRAME_WM, "--answer-none"});
+        FWindowManager = Spawn({LATE_FRAME_WM, "--answer-none"}, FEnvironment);
         break;
       default:
-        FWindowManager = Spawn({LATE_FRAME_WM});
+        FWindowManager = Spawn({LATE_FRAME_WM}, FEnvironment);
     }
     const Atom check = XInternAtom(FDisplay, "_NET_SUPPORTING_WM_CHECK", False);
     ASSERT_TRUE(e2e::WaitFor([&] {
@@ -241,7 +241,7 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
   }
 
   void xdotool(const std::string& arguments) {
-    ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+    ASSERT_EQ(e2e::Run({"sh", "-c", "xdotool " + arguments}, FEnvironment), 0) << arguments;
   }
 
   // Only a window manager activates windows; without one, the focus is set.
@@ -273,6 +273,7 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
   }
 
   const e2e::TXServer FServer{"1280x1024x24"};
+  e2e::TEnvironment FEnvironment;
   pid_t FWindowManager = -1;
   pid_t FProgram = -1;
   TScaledLayout FLayout = LayoutFor(13);
@@ -283,7 +284,7 @@ class ProgramTest : public testing::TestWithParam<TDesktop> {
 TEST_P(ProgramTest, ShowsTheGlobeTurnsItWithAKeyAndEndsWithExitCodeZero) {
   EXPECT_TRUE(HasDesignedBounds()) << "frame included, never scaled";
   EXPECT_EQ(IconSize(), std::make_pair(32L, 32L));
-  EXPECT_EQ(FirstLine("xdotool search --class '^Orbelin$'"), std::to_string(FWindow))
+  EXPECT_EQ(FirstLine("xdotool search --class '^Orbelin$'", FEnvironment), std::to_string(FWindow))
       << "the window class that the desktop entry names";
   ASSERT_TRUE(ShowsAScaledStartView()) << "the start view, one screen pixel a picture pixel";
   if (GetParam().DotsPerInch == 96) {

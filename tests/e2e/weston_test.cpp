@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -54,7 +53,7 @@ class WestonTest : public testing::Test {
     FFolder = testing::TempDir();
     fs::create_directories(FFolder / "runtime");
     fs::permissions(FFolder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", (FFolder / "runtime").c_str(), 1);
+    FEnvironment.Set("XDG_RUNTIME_DIR", FFolder / "runtime");
     // A plain desktop: one colour, no panel.
     std::ofstream(FFolder / "weston.ini")
         << "[core]\nidle-time=0\n[shell]\nbackground-color=0xff204060\npanel-position=none\n";
@@ -62,7 +61,7 @@ class WestonTest : public testing::Test {
     FWeston = Spawn({"weston", "--backend=headless-backend.so", "--use-pixman", "--width=1280",
                      "--height=1024", "--socket=" + std::string(kSocket), "--debug",
                      "--config=" + (FFolder / "weston.ini").string()},
-                    FFolder / "weston.log");
+                    FEnvironment, FFolder / "weston.log");
     ASSERT_TRUE(WaitFor([&] { return fs::exists(FFolder / "runtime" / kSocket); }))
         << "weston did not open its socket";
   }
@@ -78,7 +77,7 @@ class WestonTest : public testing::Test {
     fs::create_directories(folder);
     const std::string command = "cd '" + folder.string() + "' && WAYLAND_DISPLAY=" + kSocket +
                                 " timeout 5 weston-screenshooter >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return {};
+    if (e2e::Run({"sh", "-c", command}, FEnvironment) != 0) return {};
     for (const fs::directory_entry& file : fs::directory_iterator(folder)) {
       return QImage(QString::fromStdString(file.path().string()))
           .convertToFormat(QImage::Format_RGB32);
@@ -87,15 +86,16 @@ class WestonTest : public testing::Test {
   }
 
   fs::path FFolder;
+  e2e::TEnvironment FEnvironment;
   pid_t FWeston = -1;
   pid_t FProgram = -1;
   int FShots = 0;
 };
 
 TEST_F(WestonTest, TheFrameThatQtDrawsIsPartOfTheDesignedOuterSize) {
-  setenv("WAYLAND_DISPLAY", kSocket, 1);
-  setenv("QT_QPA_PLATFORM", "wayland", 1);
-  FProgram = Spawn({ORBELIN}, FFolder / "program.log");
+  FEnvironment.Set("WAYLAND_DISPLAY", kSocket);
+  FEnvironment.Set("QT_QPA_PLATFORM", "wayland");
+  FProgram = Spawn({ORBELIN}, FEnvironment, FFolder / "program.log");
   QRect window;
   EXPECT_TRUE(WaitFor(
       [&] {

@@ -22,7 +22,8 @@ TXServer::TXServer(const std::string& screen) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return;
   FServer = Spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", screen,
-                   "-nolisten", "tcp"});
+                   "-nolisten", "tcp"},
+                  TEnvironment());
   close(pipeEnds[1]);
   char number[16] = {};
   const bool started = read(pipeEnds[0], number, sizeof number - 1) > 0;

@@ -2,11 +2,15 @@
 #include "e2e/x_window.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xauth.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "e2e/environment.h"
 
 namespace e2e {
 namespace {
@@ -56,10 +60,27 @@ int IgnoreVanishedWindows(Display* display, XErrorEvent* error) {
   return gDefaultErrorHandler(display, error);
 }
 
-Display* OpenDisplay(const std::string& name) {
+// Opens the display with the first cookie of the authority file, where
+// there is one, as Xlib would with the file in XAUTHORITY.
+Display* OpenAdmitted(const std::string& name, const std::string& authority) {
+  FILE* file = authority.empty() ? nullptr : std::fopen(authority.c_str(), "rb");
+  Xauth* cookie = file ? XauReadAuth(file) : nullptr;
+  if (file) std::fclose(file);
+  if (cookie) {
+    XSetAuthorization(cookie->name, cookie->name_length, cookie->data, cookie->data_length);
+  }
+  Display* display = XOpenDisplay(name.c_str());
+  if (cookie) {
+    XSetAuthorization(nullptr, 0, nullptr, 0);
+    XauDisposeAuth(cookie);
+  }
+  return display;
+}
+
+Display* OpenDisplay(const TEnvironment& clients) {
   XErrorHandler previous = XSetErrorHandler(IgnoreVanishedWindows);
   if (previous != IgnoreVanishedWindows) gDefaultErrorHandler = previous;
-  return XOpenDisplay(name.c_str());
+  return OpenAdmitted(clients.Value("DISPLAY"), clients.Value("XAUTHORITY"));
 }
 
 }  // namespace
@@ -107,8 +128,8 @@ std::vector<unsigned long> WindowsCaptioned(Display* display, const std::string&
   return found;
 }
 
-std::vector<int> FramedWindowBounds(const std::string& name, const std::string& caption) {
-  Display* display = OpenDisplay(name);
+std::vector<int> FramedWindowBounds(const TEnvironment& clients, const std::string& caption) {
+  Display* display = OpenDisplay(clients);
   if (!display) return {};
   std::vector<int> bounds;
   for (const unsigned long window : WindowsCaptioned(display, caption)) {
@@ -118,8 +139,8 @@ std::vector<int> FramedWindowBounds(const std::string& name, const std::string& 
   return bounds;
 }
 
-bool HasInputFocus(const std::string& name, const std::string& caption) {
-  Display* display = OpenDisplay(name);
+bool HasInputFocus(const TEnvironment& clients, const std::string& caption) {
+  Display* display = OpenDisplay(clients);
   if (!display) return false;
   Window focus = 0;
   int revertTo = 0;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/environment.h"
+
 struct _XDisplay;
 
 // What the X server and the window manager say of an X11 window.
@@ -24,13 +26,15 @@ std::vector<int> OuterBoundsOf(_XDisplay* display, unsigned long window);
 // The windows with the caption, at any depth below the root.
 std::vector<unsigned long> WindowsCaptioned(_XDisplay* display, const std::string& caption);
 
-// The outer bounds of the window with the caption on the named display that
-// the window manager has stated a frame for, as OuterBoundsOf says them;
+// The outer bounds of the window with the caption that the window manager
+// has stated a frame for, as OuterBoundsOf says them, on the X display that
+// the environment gives its clients (DISPLAY, admitted by XAUTHORITY);
 // empty where there is none.
-std::vector<int> FramedWindowBounds(const std::string& display, const std::string& caption);
+std::vector<int> FramedWindowBounds(const TEnvironment& clients, const std::string& caption);
 
-// Whether the X server's input focus is on the window with the caption on the
-// named display, or on a window inside it: where keys go.
-bool HasInputFocus(const std::string& display, const std::string& caption);
+// Whether the X server's input focus is on the window with the caption, or
+// on a window inside it (where keys go), on the X display that the
+// environment gives its clients.
+bool HasInputFocus(const TEnvironment& clients, const std::string& caption);
 
 }  // namespace e2e
