@@ -1,0 +1,339 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "e2e/kwin_session.h"
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <QVariantList>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/designed_window.h"
+#include "e2e/desktop_session.h"
+#include "e2e/environment.h"
+#include "e2e/processes.h"
+#include "e2e/session.h"
+#include "e2e/x_server.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Linux's input codes of keys and buttons.
+constexpr int kKeyTab = 15;
+constexpr int kKeySpace = 57;
+constexpr int kKeyEscape = 1;
+constexpr int kKeyUp = 103;
+constexpr int kKeyDown = 108;
+constexpr int kButtonLeft = 272;
+constexpr int kButtonRight = 273;
+const char* const kSocket = "wl-orbelin";
+// The screen in layout pixels.
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+
+int CodeOf(TKey key) {
+  switch (key) {
+    case TKey::Up:
+      return kKeyUp;
+    case TKey::Down:
+      return kKeyDown;
+    case TKey::Tab:
+      return kKeyTab;
+    case TKey::Space:
+      return kKeySpace;
+    case TKey::Escape:
+      return kKeyEscape;
+  }
+  return 0;
+}
+
+}  // namespace
+
+TKWinSession::TKWinSession(const TSessionKind& kind) : TSession(kind) {}
+
+TKWinSession::~TKWinSession() {
+  // Qt keeps a connection by its name; the next test's session, on a bus of
+  // its own, gets a new one.
+  if (FConnection) QDBusConnection::disconnectFromBus(FConnection->name());
+  Stop(FProgram);
+  Stop(FPointer);
+  Stop(FKWin);
+  Stop(FBus);
+}
+
+void TKWinSession::Start() {
+  // KWin keeps what a session changes (an output's scale, Xwayland's scale)
+  // in the user's settings; each session here starts from none.
+  UseFoldersOfItsOwn(FFolder, FEnvironment);
+  const std::string bus = "unix:path=" + (FFolder / "bus").string();
+  FEnvironment.Set("DBUS_SESSION_BUS_ADDRESS", bus);
+  FBus = StartBus(FFolder / "bus", {}, FEnvironment);
+  ASSERT_NE(FBus, -1) << "no session bus";
+  StartKWin();
+  if (testing::Test::HasFatalFailure()) return;
+  static int argc = 1;
+  static char name[] = "kwin_tests";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+  FConnection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
+      QString::fromStdString(bus), QString::fromStdString(FKind.Name)));
+  ASSERT_TRUE(WaitFor([&] {
+    return FConnection->interface()->isServiceRegistered("org.kde.KWin").value();
+  })) << "KWin did not take its name on the bus";
+  if (FKind.Native) HoldAPointer();
+}
+
+// KWin shows its output in a window of an X server of the session's own,
+// whose pixels are the output's: KWin 6 offers no screenshot interface when
+// it composites without a GPU. Its command line sets no scale (KWin 6 leaves
+// it at 1 there), so the output is made as large as the screen in the
+// output's own pixels and then given its scale. KWin refuses to start from a
+// file with a capability inside a container; a plain copy of it starts.
+void TKWinSession::StartKWin() {
+  const fs::path kwin = FFolder / "kwin_wayland";
+  fs::copy_file("/usr/bin/kwin_wayland", kwin, fs::copy_options::overwrite_existing);
+  FEnvironment.Set("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1");
+  FEnvironment.Set("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
+  // KWin picks a free X display for its Xwayland and tells the programs that
+  // it starts; the one started here writes it down.
+  const fs::path display = FFolder / "display";
+  const double scale = FKind.Scale;
+  FScreen =
+      QRect(0, 0, OutputPixelEdge(kScreenWidth, scale), OutputPixelEdge(kScreenHeight, scale));
+  const std::string width = std::to_string(FScreen.width());
+  const std::string height = std::to_string(FScreen.height());
+  FHost = std::make_unique<TXServer>(width + "x" + height + "x24");
+  // KWin 6.7 asks the user before an X11 client sends input through its
+  // Xwayland, as the tests' xdotool does; a user lets it for good in KWin's
+  // settings.
+  std::ofstream(FFolder / "XDG_CONFIG_HOME" / "kwinrc") << "[Xwayland]\nXwaylandEisNoPrompt=true\n";
+  ASSERT_FALSE(FHost->Name().empty()) << "Xvfb did not start";
+  FKWin = Spawn({kwin.string(), "--x11-display", FHost->Name(), "--width", width, "--height",
+                 height, "--socket", kSocket, "--xwayland",
+                 "sh -c 'printf %s \"$DISPLAY\" > " + display.string() + "'"},
+                FEnvironment, FFolder / "kwin.log");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(FFolder / "runtime" / kSocket); }))
+      << "KWin did not open its Wayland socket";
+  FEnvironment.Set("WAYLAND_DISPLAY", kSocket);
+  ASSERT_TRUE(WaitFor([&] { return !LogOf("display").empty(); })) << "no Xwayland display";
+  FXDisplay = LogOf("display");
+  if (scale != 1) SetOutputScale(scale);
+}
+
+// A pointer on the seat from before the program starts, so that the
+// program's first press finds one bound.
+void TKWinSession::HoldAPointer() {
+  FPointer = Spawn({WAYLAND_INPUT, "hold"}, FEnvironment, FFolder / "pointer.log");
+  ASSERT_TRUE(WaitFor([&] { return LogOf("pointer.log") == "holding\n"; })) << "no pointer";
+}
+
+void TKWinSession::SetOutputScale(double scale) {
+  ASSERT_EQ(WaitForExit(Spawn({WAYLAND_OUTPUT_SCALE, std::to_string(scale)}, FEnvironment), 10s),
+            0);
+  FOutputScale = scale;
+}
+
+void TKWinSession::StartProgram() {
+  FEnvironment.Set("DISPLAY", FXDisplay);
+  FEnvironment.Set("QT_QPA_PLATFORM", FKind.Native ? "wayland" : "xcb");
+  SpawnProgram();
+  std::optional<TKWinWindow> window;
+  ASSERT_TRUE(WaitFor([&] { return (window = Window()).has_value(); }, 20s))
+      << "no window captioned Orbelin; the program said: " << ProgramLog();
+  // Through Xwayland KWin states its frame only once the window is mapped,
+  // and the program fits itself then, which moves its client area.
+  const QRect designed(kOuterLeft, kOuterTop, kOuterWidth, kOuterHeight);
+  if (!FKind.Native) WaitFor([&] { return Window().value_or(FWindow).Frame == designed; }, 5s);
+}
+
+// Runs a KWin script on every normal window captioned "Orbelin" that has a
+// size (one that KWin has only begun to manage has none); `window` is the
+// window and print() writes to KWin's log, whose lines after the marker are
+// returned. KWin 6 lists its windows with windowList(), KWin 5 with
+// clientList().
+std::vector<std::string> TKWinSession::RunOnWindow(const std::string& body) {
+  const std::string marker = "orbelin-" + std::to_string(++FScripts);
+  const fs::path script = FFolder / (marker + ".js");
+  std::ofstream(script)
+      << "const windows = workspace.windowList ? workspace.windowList() : "
+         "workspace.clientList();\n"
+      << "for (const window of windows) {\n"
+      << "  if (window.caption !== \"Orbelin\" || !window.normalWindow) continue;\n"
+      << "  if (window.frameGeometry.height <= 0) continue;\n"
+      << "  " << body << "\n}\nprint(\"" << marker << " end\");\n";
+  const auto call = [&](const char* method, const QVariantList& arguments) {
+    QDBusMessage message = QDBusMessage::createMethodCall("org.kde.KWin", "/Scripting",
+                                                          "org.kde.kwin.Scripting", method);
+    message.setArguments(arguments);
+    return FConnection->call(message);
+  };
+  call("loadScript", {QString::fromStdString(script.string()), QString::fromStdString(marker)});
+  call("start", {});
+  std::vector<std::string> lines;
+  WaitFor([&] {
+    lines.clear();
+    std::ifstream log(FFolder / "kwin.log");
+    bool ended = false;
+    for (std::string line; std::getline(log, line);) {
+      if (line.find(marker + " ") == std::string::npos) continue;
+      if (line.find(marker + " end") != std::string::npos) {
+        ended = true;
+      } else {
+        lines.push_back(line.substr(line.find(marker + " ") + marker.size() + 1));
+      }
+    }
+    return ended;
+  });
+  call("unloadScript", {QString::fromStdString(marker)});
+  return lines;
+}
+
+std::optional<TKWinWindow> TKWinSession::Window() {
+  const std::string marker = "orbelin-" + std::to_string(FScripts + 1);
+  const std::vector<std::string> lines = RunOnWindow(
+      "const f = window.frameGeometry; const c = window.bufferGeometry; print(\"" + marker +
+      "\", window.resourceClass, \"[\" + window.desktopFileName + \"]\", "
+      "f.x, f.y, f.width, f.height, c.x, c.y, c.width, c.height);");
+  if (lines.empty()) return std::nullopt;
+  std::istringstream fields(lines.front());
+  TKWinWindow info;
+  double x = 0, y = 0, width = 0, height = 0;
+  fields >> info.ResourceClass >> info.DesktopFileName >> x >> y >> width >> height;
+  const QRectF frame(x, y, width, height);
+  fields >> x >> y >> width >> height;
+  const QRectF buffer(x, y, width, height);
+  if (FKind.Native) {
+    info.Frame = frame.toRect();
+    info.Client = QRect(buffer.topLeft().toPoint(), buffer.size().toSize());
+    info.Origin = buffer.topLeft();
+    info.OutputPixels = FOutputScale;
+  } else {
+    // KWin 5 lays X11 windows out in its logical pixels and enlarges them,
+    // its buffer holding the frame; KWin 6 lets them scale themselves, one X
+    // pixel an output pixel, its buffer holding the client alone.
+    info.Client = XClientArea();
+    const int xPixels = std::max(1, qRound(info.Client.width() / buffer.width()));
+    info.Frame = QRectF(frame.topLeft() * xPixels, frame.size() * xPixels).toRect();
+    info.Origin = info.Client.topLeft();
+    info.OutputPixels = FOutputScale / xPixels;
+  }
+  FWindow = info;
+  return info;
+}
+
+// Where an X11 window's client area lies, as the X server says.
+QRect TKWinSession::XClientArea() const {
+  std::istringstream fields(
+      FirstLine("xdotool search --onlyvisible --name '^Orbelin$' getwindowgeometry --shell "
+                "| sed -n '2,5s/.*=//p' | tr '\\n' ' '",
+                FEnvironment));
+  int x = 0, y = 0, width = 0, height = 0;
+  fields >> x >> y >> width >> height;
+  return QRect(x, y, width, height);
+}
+
+// The window's client area in the output's own pixels, read off the X server
+// on which KWin shows its output: the part of it on the screen, wherever KWin
+// has put the window (KWin 6.7 puts it flush with the screen's bottom-right
+// corner after a change of scale).
+QImage TKWinSession::Capture(const TKWinWindow& window) {
+  const double scale = window.OutputPixels;
+  const QPoint topLeft(OutputPixelEdge(window.Origin.x(), scale),
+                       OutputPixelEdge(window.Origin.y(), scale));
+  const QRect pixels = QRect(topLeft, QSize(OutputPixelEdge(window.Client.width(), scale),
+                                            OutputPixelEdge(window.Client.height(), scale))) &
+                       FScreen;
+  if (pixels.isEmpty()) return {};
+  const std::vector<uint32_t> shown =
+      FHost->Pixels(pixels.x(), pixels.y(), pixels.width(), pixels.height());
+  if (shown.empty()) return {};
+  return QImage(reinterpret_cast<const uchar*>(shown.data()), pixels.width(), pixels.height(),
+                QImage::Format_RGB32)
+      .copy();
+}
+
+QImage TKWinSession::Area() {
+  const QImage client = Capture(FWindow);
+  if (client.isNull()) return {};
+  const int top = OutputPixelEdge(kPanelHeight, FWindow.OutputPixels);
+  return client.copy(0, top, client.width(), client.height() - top);
+}
+
+// A repaint shows all of its result at once. A frame of KWin's larger than
+// one X request (2560 x 2048 at scale 2 is 20 MB) reaches the Xvfb in parts,
+// and a capture between them holds some of each frame.
+QImage TKWinSession::NextArea(const QImage& before) {
+  QImage area;
+  QImage last;
+  WaitFor([&] {
+    area = Area();
+    const bool shownTwice = !area.isNull() && area != before && area == last;
+    last = area;
+    return shownTwice;
+  });
+  return area;
+}
+
+void TKWinSession::Key(TKey key) {
+  if (FKind.Native) {
+    Keys({CodeOf(key)});
+  } else {
+    ASSERT_EQ(Run({"xdotool", "key", "--clearmodifiers", XKeyName(key)}, FEnvironment), 0);
+  }
+}
+
+void TKWinSession::Keys(const std::vector<int>& codes) {
+  std::vector<std::string> arguments = {"key"};
+  for (int code : codes) arguments.push_back(std::to_string(code));
+  Input(arguments);
+}
+
+QPoint TKWinSession::Press(QPoint point, TButton button) {
+  const std::optional<TKWinWindow> window = Window();  // where the window is now
+  if (!window) {
+    ADD_FAILURE() << "no window to press in";
+    return {};
+  }
+  const QPoint click(window->Client.x() + point.x(), window->Client.y() + kPanelHeight + point.y());
+  Input({"click", std::to_string(click.x()), std::to_string(click.y()),
+         std::to_string(button == TButton::Left ? kButtonLeft : kButtonRight)});
+  const double scale = window->OutputPixels;
+  const QPointF inClient = QPointF(click) - window->Origin;
+  return QPoint(
+      static_cast<int>(std::floor(inClient.x() * scale)),
+      static_cast<int>(std::floor(inClient.y() * scale)) - OutputPixelEdge(kPanelHeight, scale));
+}
+
+void TKWinSession::Close() { RunOnWindow("window.closeWindow();"); }
+
+// Keys or a click, as the compositor's own input devices send them.
+void TKWinSession::Input(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), WAYLAND_INPUT);
+  ASSERT_EQ(WaitForExit(Spawn(arguments, FEnvironment), 10s), 0);
+}
+
+}  // namespace e2e

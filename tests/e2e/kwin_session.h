@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <sys/types.h>
+
+#include <QDBusConnection>
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/environment.h"
+#include "e2e/session.h"
+#include "e2e/x_server.h"
+
+// A headless KWin session of the test's own (kwin_wayland nested on an Xvfb
+// of its own), with the program natively on Wayland or through KWin's
+// Xwayland: KWin's scripting on the session bus for its windows, the Xvfb's
+// screen for the output's pixels, and the fake-input protocol (XTEST through
+// Xwayland) for keys and presses.
+namespace e2e {
+
+// What KWin knows of the program's window.
+struct TKWinWindow {
+  std::string ResourceClass;
+  std::string DesktopFileName;
+  // In the program's own pixels: the compositor's logical pixels natively,
+  // the X server's through Xwayland.
+  QRect Frame;              // frame included
+  QRect Client;             // what the program draws
+  QPointF Origin;           // the client area's top-left, exactly
+  double OutputPixels = 1;  // output pixels a program pixel
+};
+
+class TKWinSession : public TSession {
+ public:
+  explicit TKWinSession(const TSessionKind& kind);
+  ~TKWinSession() override;
+
+  void Start() override;
+  void StartProgram() override;
+  QImage Area() override;
+  void Key(TKey key) override;
+  QPoint Press(QPoint point, TButton button) override;
+  void Close() override;
+
+  // The program's window as KWin has it, once KWin has given it a size.
+  std::optional<TKWinWindow> Window();
+  // The window last seen.
+  const TKWinWindow& Seen() const { return FWindow; }
+  // The first picture of the drawing area that differs from the one before
+  // and that a second capture shows again.
+  QImage NextArea(const QImage& before);
+  // Keys by Linux's input codes, as the compositor's own keyboard sends them.
+  void Keys(const std::vector<int>& codes);
+  // Sets the output's scale as the display settings do, and waits until
+  // KWin has applied it.
+  void SetOutputScale(double scale);
+
+ private:
+  void StartKWin();
+  void HoldAPointer();
+  std::vector<std::string> RunOnWindow(const std::string& body);
+  QRect XClientArea() const;
+  QImage Capture(const TKWinWindow& window);
+  void Input(std::vector<std::string> arguments);
+
+  std::unique_ptr<TXServer> FHost;  // where KWin shows its output
+  QRect FScreen;                    // its screen, in output pixels
+  double FOutputScale = 1;
+  std::string FXDisplay;
+  TKWinWindow FWindow;
+  pid_t FBus = -1;
+  pid_t FKWin = -1;
+  pid_t FPointer = -1;
+  int FScripts = 0;
+  std::unique_ptr<QDBusConnection> FConnection;
+};
+
+}  // namespace e2e

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "e2e/session.h"
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "e2e/designed_window.h"
+#include "e2e/processes.h"
+
+namespace e2e {
+namespace {
+
+std::filesystem::path FolderOf(const TSessionKind& kind) {
+  static int sessions = 0;
+  return std::filesystem::path(testing::TempDir()) /
+         (std::string(kind.Name) + "-" + std::to_string(++sessions));
+}
+
+}  // namespace
+
+TSession::TSession(const TSessionKind& kind) : FKind(kind), FFolder(FolderOf(kind)) {
+  std::filesystem::create_directories(FFolder);
+}
+
+TSession::~TSession() { Stop(FProgram); }
+
+const char* XKeyName(TKey key) {
+  switch (key) {
+    case TKey::Up:
+      return "Up";
+    case TKey::Down:
+      return "Down";
+    case TKey::Tab:
+      return "Tab";
+    case TKey::Space:
+      return "space";
+    case TKey::Escape:
+      return "Escape";
+  }
+  return "";
+}
+
+int32_t TSession::StartRadius() const { return e2e::StartRadius(FKind.Scale); }
+
+int TSession::ExitCode(std::chrono::milliseconds limit) {
+  const int exitCode = WaitForExit(FProgram, limit);
+  // Forgotten only once reaped: a program still running is ended with the
+  // session.
+  if (exitCode != -1) FProgram = -1;
+  return exitCode;
+}
+
+void TSession::SpawnProgram() {
+  FStarted = std::chrono::steady_clock::now();
+  FProgram = Spawn({ORBELIN}, FEnvironment, FFolder / "program.log");
+}
+
+std::string TSession::LogOf(const char* name) const {
+  std::ifstream file(FFolder / name);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+}  // namespace e2e

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/environment.h"
+
+// A desktop session of the test's own with the program in it, driven as a
+// user drives it. Each desktop implements it in a file of its own, with the
+// table of its sessions; the cases (cases/) are written once against it.
+namespace e2e {
+
+enum class TKey { Up, Down, Tab, Space, Escape };
+enum class TButton { Left, Right };
+
+// The key's name as X11's tools (xdotool) take it.
+const char* XKeyName(TKey key);
+
+// What a session lets a test check exactly.
+struct TCapabilities {
+  // One picture pixel is one output pixel, so that the drawing area can be
+  // compared with the painter's picture (not where a compositor enlarges an
+  // X11 window's pixels).
+  bool PixelForPixel = true;
+  // Keys, presses and the desktop's close reach the window, as the test
+  // sends them.
+  bool Keys = true;
+  bool Presses = true;
+  bool Closes = true;
+  // How many of the drawing area's last columns and rows the window's frame
+  // may cover (Qt's frame at a fractional scale).
+  int Covered = 0;
+};
+
+// A row of a desktop's table.
+struct TSessionKind {
+  const char* Name;  // the desktop's and the session's, as "KWinNative125"
+  bool Native;       // Qt's Wayland plugin; else xcb on the desktop's Xwayland
+  double Scale;      // the output's
+  TCapabilities Can;
+};
+
+class TSession {
+ public:
+  explicit TSession(const TSessionKind& kind);
+  virtual ~TSession();
+  // Starts the desktop; fails the test where it does not start.
+  virtual void Start() = 0;
+  // Starts the program and waits until the desktop has its window where it
+  // stays; fails the test where it does not.
+  virtual void StartProgram() = 0;
+  // The drawing area as the output shows it, in the output's pixels; null
+  // while none is seen.
+  virtual QImage Area() = 0;
+  virtual void Key(TKey key) = 0;
+  // Presses at a point of the drawing area, in layout pixels. Returns the
+  // output pixel under the pointer, counted from the area's first.
+  virtual QPoint Press(QPoint point, TButton button) = 0;
+  // Closes the window as the desktop's own close does.
+  virtual void Close() = 0;
+  // The start view's radius: the designed drawing area's at the output's
+  // scale.
+  virtual int32_t StartRadius() const;
+
+  // The program's exit code once it has ended, -1 when it has not within the
+  // time; a program that has not ended is ended with the session.
+  int ExitCode(std::chrono::milliseconds limit);
+  // What the program has written on its standard output and error.
+  std::string ProgramLog() const { return LogOf("program.log"); }
+  // When the program was started.
+  std::chrono::steady_clock::time_point Started() const { return FStarted; }
+
+ protected:
+  // Starts the program in the session's environment, its output in its log.
+  void SpawnProgram();
+  // A file of the session's folder, whole.
+  std::string LogOf(const char* name) const;
+
+  const TSessionKind FKind;
+  // The session's own folder, one for each session, also when one process
+  // runs several.
+  const std::filesystem::path FFolder;
+  TEnvironment FEnvironment;
+  pid_t FProgram = -1;
+  std::chrono::steady_clock::time_point FStarted;
+};
+
+// The desktop's sessions, and one of them made (not yet started); each
+// desktop's file defines them.
+std::vector<TSessionKind> Sessions();
+std::unique_ptr<TSession> MakeSession(const TSessionKind& kind);
+
+}  // namespace e2e

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "e2e/views.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "e2e/designed_window.h"
+
+namespace e2e {
+
+QImage ExpectedView(QSize size, QPoint center, int32_t alfa, int32_t radius) {
+  const std::vector<uint32_t> pixels =
+      ExpectedViewAt(size.width(), size.height(), center.x(), center.y(), alfa, radius);
+  return QImage(reinterpret_cast<const uchar*>(pixels.data()), size.width(), size.height(),
+                QImage::Format_RGB32)
+      .copy();
+}
+
+bool IsView(const QImage& seen, int32_t alfa, int32_t radius, std::optional<QPoint> center,
+            int covered) {
+  if (seen.isNull()) return false;
+  for (int wider = 0; wider <= covered; ++wider) {
+    for (int taller = 0; taller <= covered; ++taller) {
+      const QSize area = seen.size() + QSize(wider, taller);
+      const QPoint middle(area.width() / 2, area.height() / 2);
+      if (seen == ExpectedView(area, center.value_or(middle), alfa, radius).copy(seen.rect())) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+QRect LargestBlackRectangle(const QImage& screen) {
+  const auto black = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < screen.width() && y < screen.height() &&
+           (screen.pixel(x, y) & 0xFFFFFF) == 0;
+  };
+  QRect largest;
+  for (int y = 0; y < screen.height(); ++y) {
+    for (int x = 0; x < screen.width(); ++x) {
+      if (!black(x, y) || black(x - 1, y) || black(x, y - 1)) continue;
+      int right = x;
+      while (black(right + 1, y)) ++right;
+      int bottom = y;
+      while (black(x, bottom + 1)) ++bottom;
+      const QRect found(QPoint(x, y), QPoint(right, bottom));
+      if (found.width() * found.height() > largest.width() * largest.height()) largest = found;
+    }
+  }
+  return largest;
+}
+
+}  // namespace e2e

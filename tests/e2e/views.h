@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <cstdint>
+#include <optional>
+
+// The painter's views as pictures, to compare with what a desktop shows.
+namespace e2e {
+
+// What the painter draws on black for a view of a drawing area of the size,
+// centred on the pixel.
+QImage ExpectedView(QSize size, QPoint center, int32_t alfa, int32_t radius);
+
+// Whether the drawing area seen shows the view, centred in the area or on a
+// pixel of it. Where the window's frame may cover up to `covered` of the
+// area's last columns and rows, the view of an area that much wider or
+// taller, or both, counts too.
+bool IsView(const QImage& seen, int32_t alfa, int32_t radius,
+            std::optional<QPoint> center = std::nullopt, int covered = 0);
+
+// The largest rectangle of black pixels on the screen that is bounded by
+// other pixels: the drawing area, where the view leaves its edges black, as
+// at the start.
+QRect LargestBlackRectangle(const QImage& screen);
+
+}  // namespace e2e

@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "e2e/x11_session.h"
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <QImage>
+#include <QPoint>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e/designed_window.h"
+#include "e2e/processes.h"
+#include "e2e/session.h"
+#include "e2e/views.h"
+#include "e2e/x_server.h"
+#include "e2e/x_window.h"
+#include "picture/mul_div.h"
+
+// Xlib's macros (None, Bool, Status) come last, after every other header.
+#include <X11/X.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace e2e {
+using namespace std::chrono_literals;
+
+TScaledLayout LayoutFor(int textHeight) {
+  const int top = picture::MulDiv(41, textHeight, 13).value();
+  const int height = picture::MulDiv(553, textHeight, 13).value() - top;
+  return {textHeight, top, 3 * height / 7};
+}
+
+TX11Session::TX11Session(const TSessionKind& kind, TWindowManager windowManager, int dotsPerInch)
+    : TSession(kind), FWindowManagerKind(windowManager), FDotsPerInch(dotsPerInch) {}
+
+TX11Session::~TX11Session() {
+  Stop(FProgram);
+  Stop(FWindowManager);
+  if (FDisplay) XCloseDisplay(FDisplay);
+}
+
+void TX11Session::Start() {
+  FServer = std::make_unique<TXServer>("1280x1024x24");
+  ASSERT_FALSE(FServer->Name().empty()) << "Xvfb did not start";
+  FEnvironment.Set("DISPLAY", FServer->Name());
+  // Failing requests, such as reading a window that is not viewable, fail
+  // alone (the server's helper set Xlib's handler so).
+  FDisplay = XOpenDisplay(FServer->Name().c_str());
+  ASSERT_NE(FDisplay, nullptr);
+  SetDotsPerInch();
+  if (FWindowManagerKind != TWindowManager::Absent) StartWindowManager();
+}
+
+// As the desktop's settings do: the screen's dots per inch for fonts. The
+// session's own connection keeps the server, and so the setting, alive.
+void TX11Session::SetDotsPerInch() {
+  const std::string resources = "Xft.dpi:\t" + std::to_string(FDotsPerInch) + "\n";
+  XChangeProperty(FDisplay, DefaultRootWindow(FDisplay),
+                  XInternAtom(FDisplay, "RESOURCE_MANAGER", False), XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.data()),
+                  static_cast<int>(resources.size()));
+  XSync(FDisplay, False);
+}
+
+// Starts the window manager and waits until it manages the screen.
+void TX11Session::StartWindowManager() {
+  switch (FWindowManagerKind) {
+    case TWindowManager::Openbox:
+      FWindowManager = Spawn({"openbox"}, FEnvironment);
+      break;
+    case TWindowManager::NoFrameAnswered:
+      FWindowManager = Spawn({LATE_FRAME_WM, "--answer-none"}, FEnvironment);
+      break;
+    default:
+      FWindowManager = Spawn({LATE_FRAME_WM}, FEnvironment);
+  }
+  const Atom check = XInternAtom(FDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+  ASSERT_TRUE(WaitFor([&] {
+    return !PropertyOf(FDisplay, DefaultRootWindow(FDisplay), check, XA_WINDOW, 1).empty();
+  })) << "the window manager did not start";
+}
+
+void TX11Session::StartProgram() {
+  SpawnProgram();
+  FWindow = std::stoul(
+      "0" +
+      FirstLine("timeout 20 xdotool search --sync --onlyvisible --name '^Orbelin$'", FEnvironment));
+  ASSERT_NE(FWindow, 0u) << "the window did not show; the program said: " << ProgramLog();
+  // Fitted to its frame, the window lays its view out again.
+  HasDesignedBounds();
+  ASSERT_TRUE(ShowsAScaledStartView())
+      << "no start view of a scaled layout; the program said: " << ProgramLog();
+  Focus();
+}
+
+bool TX11Session::HasDesignedBounds() {
+  // A window manager's frame, stated late or at once, is fitted when it
+  // shows. Each window manager here puts a frame on, so a frame of nothing
+  // is one answered before the real one.
+  const std::vector<int> designed = {kOuterLeft, kOuterTop, kOuterWidth, kOuterHeight};
+  const bool framed = FWindowManagerKind != TWindowManager::Absent;
+  const std::vector<long> noFrame = {0, 0, 0, 0};
+  return WaitFor(
+      [&] {
+        const std::vector<long> frame = FrameExtentsOf(FDisplay, FWindow);
+        return (!framed || (frame.size() == 4 && frame != noFrame)) &&
+               OuterBoundsOf(FDisplay, FWindow) == designed;
+      },
+      3s);
+}
+
+// Waits until the screen shows the start view of the layout scaled for some
+// text height, and takes that layout; false when none shows.
+bool TX11Session::ShowsAScaledStartView() {
+  return WaitFor(
+      [&] {
+        for (int textHeight = 13; textHeight <= 40; ++textHeight) {
+          FLayout = LayoutFor(textHeight);
+          if (IsView(Area(), 0, FLayout.StartRadius)) return true;
+        }
+        return false;
+      },
+      5s);
+}
+
+QImage TX11Session::Area() {
+  XWindowAttributes window{};
+  XGetWindowAttributes(FDisplay, FWindow, &window);
+  const int height = window.height - FLayout.PanelHeight;
+  if (window.width <= 0 || height <= 0) return {};
+  XImage* image = XGetImage(FDisplay, FWindow, 0, FLayout.PanelHeight, window.width, height,
+                            AllPlanes, ZPixmap);
+  if (!image) return {};  // not viewable, as while minimised
+  QImage area(window.width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < window.width; ++x) {
+      area.setPixel(x, y, 0xFF000000 | (XGetPixel(image, x, y) & 0xFFFFFF));
+    }
+  }
+  XDestroyImage(image);
+  return area;
+}
+
+void TX11Session::XDoTool(const std::string& arguments) {
+  ASSERT_EQ(Run({"sh", "-c", "xdotool " + arguments}, FEnvironment), 0) << arguments;
+}
+
+// Only a window manager activates windows; without one, the focus is set.
+void TX11Session::Focus() {
+  XDoTool((FWindowManagerKind == TWindowManager::Openbox ? "windowactivate --sync "
+                                                         : "windowfocus --sync ") +
+          std::to_string(FWindow));
+}
+
+void TX11Session::Key(TKey key) { XDoTool(std::string("key --clearmodifiers ") + XKeyName(key)); }
+
+QPoint TX11Session::Press(QPoint point, TButton button) {
+  XDoTool("mousemove --window " + std::to_string(FWindow) + " " + std::to_string(point.x()) + " " +
+          std::to_string(FLayout.PanelHeight + point.y()) + " click " +
+          (button == TButton::Left ? "1" : "3"));
+  return point;
+}
+
+void TX11Session::LeftPress(QPoint point) { Press(point, TButton::Left); }
+
+void TX11Session::WheelUp(QPoint point) {
+  XDoTool("mousemove --window " + std::to_string(FWindow) + " " + std::to_string(point.x()) + " " +
+          std::to_string(FLayout.PanelHeight + point.y()) + " click 4");
+}
+
+void TX11Session::MinimiseAndRestore() {
+  XDoTool("windowminimize --sync " + std::to_string(FWindow));
+  XDoTool("windowactivate --sync " + std::to_string(FWindow));
+}
+
+void TX11Session::Close() {
+  const Atom protocols = XInternAtom(FDisplay, "WM_PROTOCOLS", False);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = FWindow;
+  event.xclient.message_type = protocols;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(FDisplay, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(FDisplay, FWindow, False, NoEventMask, &event);
+  XFlush(FDisplay);
+}
+
+std::pair<long, long> TX11Session::IconSize() {
+  const std::vector<long> size = PropertyOf(
+      FDisplay, FWindow, XInternAtom(FDisplay, "_NET_WM_ICON", False), AnyPropertyType, 2);
+  return size.size() == 2 ? std::pair{size[0], size[1]} : std::pair<long, long>{0, 0};
+}
+
+std::string TX11Session::WindowsOfTheClass() {
+  return FirstLine("xdotool search --class '^Orbelin$'", FEnvironment);
+}
+
+void TX11Session::PassOver(const TPart& part) {
+  int x = 0;
+  int y = 0;
+  Window child = 0;
+  XTranslateCoordinates(FDisplay, FWindow, DefaultRootWindow(FDisplay), part.X,
+                        FLayout.PanelHeight + part.Y, &x, &y, &child);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = WhitePixel(FDisplay, DefaultScreen(FDisplay));
+  const Window passing = XCreateWindow(FDisplay, DefaultRootWindow(FDisplay), x, y, part.Width,
+                                       part.Height, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                       CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(FDisplay, passing);
+  XSync(FDisplay, False);
+  XDestroyWindow(FDisplay, passing);
+  XSync(FDisplay, False);
+}
+
+void TX11Session::DrawOver(const TPart& part) {
+  const GC context = XCreateGC(FDisplay, FWindow, 0, nullptr);
+  XSetForeground(FDisplay, context, WhitePixel(FDisplay, DefaultScreen(FDisplay)));
+  XFillRectangle(FDisplay, FWindow, context, part.X, FLayout.PanelHeight + part.Y, part.Width,
+                 part.Height);
+  XFreeGC(FDisplay, context);
+  XSync(FDisplay, False);
+}
+
+}  // namespace e2e

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e/session.h"
+#include "e2e/x_server.h"
+
+struct _XDisplay;
+
+// The program on an X server of the test's own (Xvfb), bare or under a
+// window manager, at a screen's dots per inch for fonts: the X server's own
+// requests for the window and its pixels, and xdotool (XTEST) for keys and
+// presses.
+namespace e2e {
+
+// No window manager, openbox, or one that states its frame a second after it
+// maps the window or that answers none before.
+enum class TWindowManager { Absent, Openbox, LateFrame, NoFrameAnswered };
+
+// What the layout makes of a font whose text height is TextHeight: the
+// panel's height and the start radius, from the designed drawing area (0,
+// 41) to (565, 553) scaled by TextHeight over 13.
+struct TScaledLayout {
+  int TextHeight;
+  int PanelHeight;
+  int32_t StartRadius;
+};
+TScaledLayout LayoutFor(int textHeight);
+
+// A rectangle of the drawing area.
+struct TPart {
+  int X, Y, Width, Height;
+};
+
+class TX11Session : public TSession {
+ public:
+  TX11Session(const TSessionKind& kind, TWindowManager windowManager, int dotsPerInch);
+  ~TX11Session() override;
+
+  void Start() override;
+  // Waits for the window and for the start view of the layout that its
+  // font's size makes, and gives the window the focus.
+  void StartProgram() override;
+  QImage Area() override;
+  void Key(TKey key) override;
+  QPoint Press(QPoint point, TButton button) override;
+  // Sends what a window manager's close button sends.
+  void Close() override;
+  int32_t StartRadius() const override { return FLayout.StartRadius; }
+
+  const TScaledLayout& Layout() const { return FLayout; }
+  // Waits until the window has its designed outer bounds, frame included.
+  bool HasDesignedBounds();
+  // The width and height of the window's icon.
+  std::pair<long, long> IconSize();
+  // The window, as xdotool names it, and the first that it finds by the
+  // class that the desktop entry names.
+  std::string WindowName() const { return std::to_string(FWindow); }
+  std::string WindowsOfTheClass();
+  // One notch of the wheel up, over a point of the drawing area.
+  void WheelUp(QPoint point);
+  // A left press at a point of the drawing area.
+  void LeftPress(QPoint point);
+  // Minimises the window and brings it back, as a window manager does.
+  void MinimiseAndRestore();
+  // Maps a window of the test's own over a part of the drawing area and
+  // takes it away again, as a passing window does.
+  void PassOver(const TPart& part);
+  // Draws a white part of the drawing area straight into the window, as any
+  // client of the X server may.
+  void DrawOver(const TPart& part);
+
+ private:
+  void SetDotsPerInch();
+  void StartWindowManager();
+  bool ShowsAScaledStartView();
+  void Focus();
+  void XDoTool(const std::string& arguments);
+
+  const TWindowManager FWindowManagerKind;
+  const int FDotsPerInch;
+  std::unique_ptr<TXServer> FServer;
+  pid_t FWindowManager = -1;
+  TScaledLayout FLayout = LayoutFor(13);
+  _XDisplay* FDisplay = nullptr;
+  unsigned long FWindow = 0;
+};
+
+}  // namespace e2e
