@@ -42,6 +42,9 @@ struct TCapabilities {
   int Covered = 0;
 };
 
+// One of them, as the cases name it (&TCapabilities::Keys).
+using TCapability = bool TCapabilities::*;
+
 // A row of a desktop's table.
 struct TSessionKind {
   const char* Name;  // the desktop's and the session's, as "KWinNative125"

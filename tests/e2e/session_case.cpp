@@ -55,7 +55,7 @@ void SessionCase::PrintSince(const char* what, std::chrono::steady_clock::time_p
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count());
 }
 
-std::vector<TSessionKind> SessionsThatCan(bool TCapabilities::*capability) {
+std::vector<TSessionKind> SessionsThatCan(TCapability capability) {
   const std::vector<TSessionKind> all = Sessions();
   std::vector<TSessionKind> able;
   std::copy_if(all.begin(), all.end(), std::back_inserter(able),

@@ -36,7 +36,7 @@ class SessionCase : public testing::TestWithParam<TSessionKind> {
 };
 
 // The desktop's sessions that have the capability.
-std::vector<TSessionKind> SessionsThatCan(bool TCapabilities::*capability);
+std::vector<TSessionKind> SessionsThatCan(TCapability capability);
 
 std::string NameOf(const testing::TestParamInfo<TSessionKind>& info);
 
