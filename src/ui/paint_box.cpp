@@ -195,13 +195,29 @@ void TPaintBox::FitImage() {
 void TPaintBox::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   window()->windowHandle()->installEventFilter(this);
+  window()->installEventFilter(this);
 }
 
 bool TPaintBox::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Expose && watched == window()->windowHandle()) {
     PaintUncovered(*static_cast<QExposeEvent*>(event));
   }
+  if (event->type() == QEvent::MouseButtonPress && watched == window()) {
+    return TakeAPressOnItsPixels(*static_cast<QMouseEvent*>(event));
+  }
   return QWidget::eventFilter(watched, event);
+}
+
+// At a fractional ratio the area's first row of device pixels can begin
+// inside the last layout pixel of the panel above it (at 1.25, 41 layout
+// pixels are 51.25 device pixels, and row 51 begins at 40.8): Qt gives a
+// press there to the panel, which leaves it to the window. A press on a
+// pixel of the area is the area's.
+bool TPaintBox::TakeAPressOnItsPixels(QMouseEvent& event) {
+  if (!DeviceRect().contains(DevicePixelAt(event.position(), Ratio()))) return false;
+  Press(event, event.position());
+  event.accept();
+  return true;
 }
 
 // A part of the window that the window system reports uncovered or shown
@@ -222,12 +238,15 @@ void TPaintBox::PaintUncovered(const QExposeEvent& event) {
 }
 
 void TPaintBox::mousePressEvent(QMouseEvent* event) {
-  const std::optional<TMouseButton> button = MouseButtonOf(event->button());
+  Press(*event, event->position() + InWindow().topLeft());
+}
+
+void TPaintBox::Press(const QMouseEvent& event, QPointF inWindow) {
+  const std::optional<TMouseButton> button = MouseButtonOf(event.button());
   if (!button || !OnMouseDown) return;
   // The device pixel under the pointer.
-  const QPoint pixel =
-      DevicePixelAt(event->position() + InWindow().topLeft(), Ratio()) - DeviceRect().topLeft();
-  OnMouseDown(this, *button, event->modifiers(), pixel.x(), pixel.y());
+  const QPoint pixel = DevicePixelAt(inWindow, Ratio()) - DeviceRect().topLeft();
+  OnMouseDown(this, *button, event.modifiers(), pixel.x(), pixel.y());
 }
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QWidget>
 
 #include <memory>
@@ -54,11 +55,17 @@ class TPaintBox : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   // Starts watching the window for the parts that the window system reports
-  // uncovered.
+  // uncovered, and for presses that it was left.
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // A press at a point of the window, in layout pixels, on the device pixel
+  // under it.
+  void Press(const QMouseEvent& event, QPointF inWindow);
+  // Takes a press that its window was left, where it falls on the area's
+  // device pixels; whether it did.
+  bool TakeAPressOnItsPixels(QMouseEvent& event);
   // Device pixels per layout pixel: the window's own device pixel ratio (2
   // on a Wayland output of scale 2, 1.25 on one of 125 % from Qt 6.5 on; 1 on
   // X11, where Qt's own scaling is off and the layout is in device pixels

@@ -312,17 +312,34 @@ void TKWinSession::Keys(const std::vector<int>& codes) {
   Input(arguments);
 }
 
+// A press at a whole layout pixel of the screen: the pointer's place in the
+// window is then its distance from the window's exact origin, which is no
+// whole layout pixel at a fractional scale.
 QPoint TKWinSession::Press(QPoint point, TButton button) {
   const std::optional<TKWinWindow> window = Window();  // where the window is now
   if (!window) {
     ADD_FAILURE() << "no window to press in";
     return {};
   }
-  const QPoint click(window->Client.x() + point.x(), window->Client.y() + kPanelHeight + point.y());
+  return ClickAt(*window,
+                 QPointF(window->Client.topLeft() + QPoint(point.x(), kPanelHeight + point.y())),
+                 button);
+}
+
+QPoint TKWinSession::PressAt(QPointF inClient, TButton button) {
+  const std::optional<TKWinWindow> window = Window();
+  if (!window) {
+    ADD_FAILURE() << "no window to press in";
+    return {};
+  }
+  return ClickAt(*window, window->Origin + inClient, button);
+}
+
+QPoint TKWinSession::ClickAt(const TKWinWindow& window, QPointF click, TButton button) {
   Input({"click", std::to_string(click.x()), std::to_string(click.y()),
          std::to_string(button == TButton::Left ? kButtonLeft : kButtonRight)});
-  const double scale = window->OutputPixels;
-  const QPointF inClient = QPointF(click) - window->Origin;
+  const double scale = window.OutputPixels;
+  const QPointF inClient = click - window.Origin;
   return QPoint(
       static_cast<int>(std::floor(inClient.x() * scale)),
       static_cast<int>(std::floor(inClient.y() * scale)) - OutputPixelEdge(kPanelHeight, scale));

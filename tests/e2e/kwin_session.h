@@ -58,6 +58,13 @@ class TKWinSession : public TSession {
   // The first picture of the drawing area that differs from the one before
   // and that a second capture shows again.
   QImage NextArea(const QImage& before);
+  // Presses at a point of the client area, in layout pixels from its exact
+  // origin. Wayland carries the pointer's place in 1/256 of a layout pixel
+  // (KWin 5 rounds it to whole ones), so a point kept off the edges of
+  // output pixels falls on the one it means.
+  // Returns the output pixel under the pointer, counted from the drawing
+  // area's first.
+  QPoint PressAt(QPointF inClient, TButton button);
   // Keys by Linux's input codes, as the compositor's own keyboard sends them.
   void Keys(const std::vector<int>& codes);
   // Sets the output's scale as the display settings do, and waits until
@@ -71,6 +78,9 @@ class TKWinSession : public TSession {
   QRect XClientArea() const;
   QImage Capture(const TKWinWindow& window);
   void Input(std::vector<std::string> arguments);
+  // Clicks at a point of the screen, in layout pixels; the output pixel
+  // under it, counted from the window's drawing area's first.
+  QPoint ClickAt(const TKWinWindow& window, QPointF click, TButton button);
 
   std::unique_ptr<TXServer> FHost;  // where KWin shows its output
   QRect FScreen;                    // its screen, in output pixels

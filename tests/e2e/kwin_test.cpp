@@ -3,11 +3,13 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QtGlobal>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -111,6 +113,28 @@ TEST_P(KWinRadius, AStepDownLeavesNothingOfTheOldGlobe) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, KWinRadius,
+                         testing::ValuesIn(SessionsThatCan(&TCapabilities::Presses)), NameOf);
+
+using KWinPress = KWinCase;
+
+// Every press on a pixel of the drawing area centres the globe on it, also
+// one on the top of the area's first row of output pixels: at 1.25 that row
+// begins at 40.8 layout pixels, inside the panel's last.
+TEST_P(KWinPress, OnTheAreasFirstRowOfOutputPixelsCentresTheGlobeThere) {
+  StartShowingTheStartView();
+  if (HasFatalFailure()) return;
+  const double scale = GetParam().Scale;
+  // The top of the first row, and near the left of a column: KWin 5 rounds
+  // the pointer's place to whole layout pixels, KWin 6 keeps its fraction.
+  const double firstRow = (OutputPixelEdge(kPanelHeight, scale) + 0.1) / scale;
+  const double column = (std::floor(100 * scale) + 0.25) / scale;
+  const QPoint under = KWin().PressAt(QPointF(column, firstRow), TButton::Right);
+  EXPECT_EQ(under.y(), 0) << "the area's first row";
+  EXPECT_TRUE(Shows(0, FSession->StartRadius(), under))
+      << "centred on " << under.x() << ", " << under.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, KWinPress,
                          testing::ValuesIn(SessionsThatCan(&TCapabilities::Presses)), NameOf);
 
 // The share of the view's lit pixels that have a lit pixel at most one pixel
