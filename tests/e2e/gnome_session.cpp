@@ -363,7 +363,7 @@ void TGnomeSession::StartProgram() {
            << testing::PrintToString(FKind.Native ? std::vector<int>{} : XOuterBounds())
            << "; the program said: " << ProgramLog();
   }
-  ASSERT_TRUE(FindsTheDrawingArea()) << "no drawing area; the program said: " << ProgramLog();
+  ASSERT_TRUE(ShowsTheStartView()) << "no start view; the program said: " << ProgramLog();
 }
 
 // The shell's windows with the title; the file dialog's is Qt's "Open".
@@ -432,15 +432,18 @@ std::vector<int> TGnomeSession::XOuterBounds() const {
   return FramedWindowBounds(FEnvironment, "Orbelin");
 }
 
-// Waits for the drawing area on the screen and keeps where it is: the
-// largest black rectangle, which the start view leaves its edges black in.
-bool TGnomeSession::FindsTheDrawingArea() {
+// Waits for the drawing area to show the start view on the screen, and
+// keeps where it is: the largest black rectangle, which the start view leaves
+// its edges black in. Until the start view shows, the shell may still be
+// framing and placing the window.
+bool TGnomeSession::ShowsTheStartView() {
   return WaitFor(
       [&] {
-        const QRect area = LargestBlackRectangle(Screen());
+        const QImage screen = Screen();
+        const QRect area = LargestBlackRectangle(screen);
         if (area.height() < 100 || !IsWhereTheXServerHasIt(area)) return false;
         FArea = area;
-        return true;
+        return IsView(screen.copy(area), 0, StartRadius(), std::nullopt, FKind.Can.Covered);
       },
       30s);
 }
@@ -488,7 +491,7 @@ void TGnomeSession::Close() {
   // From GNOME 48 the shell's frames client for X11 windows can end at the
   // first event of a pointer that it has not met; the shell then frames the
   // window again, elsewhere, and the press finds no button there. A user
-  // presses again where the button has gone.
+  // presses again where the button has gone, once the shell shows it there.
   if (FKind.Native) return;
   std::vector<int> now;
   bool moved = false;
@@ -498,7 +501,11 @@ void TGnomeSession::Close() {
     moved = now.size() == 4 && now != framed;
     return moved;
   });
-  if (moved) Click(closeButton + QPoint(now[0] - framed[0], now[1] - framed[1]), kButtonLeft);
+  if (!moved) return;
+  const QPoint shift(now[0] - framed[0], now[1] - framed[1]);
+  FArea.translate(shift);
+  WaitFor([&] { return LargestBlackRectangle(Screen()).topLeft() == FArea.topLeft(); });
+  Click(closeButton + shift, kButtonLeft);
 }
 
 // On X11 the shell counts the dialog focused once it has asked the X server

@@ -43,7 +43,8 @@ class TGnomeSession : public TSession {
   ~TGnomeSession() override;
 
   void Start() override;
-  // Waits for the window's designed outer size and for its drawing area.
+  // Waits for the window's designed outer size and for its drawing area to
+  // show the start view.
   void StartProgram() override;
   QImage Area() override;
   void Key(TKey key) override;
@@ -81,7 +82,7 @@ class TGnomeSession : public TSession {
   std::optional<TGnomeWindow> DesignedWindow();
   bool IsShownOver(const QImage& before, const std::string& caption);
   std::vector<int> XOuterBounds() const;
-  bool FindsTheDrawingArea();
+  bool ShowsTheStartView();
   bool IsWhereTheXServerHasIt(const QRect& area) const;
   QRect OuterBounds(const TGnomeWindow& window) const;
 
