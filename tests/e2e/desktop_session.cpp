@@ -23,9 +23,11 @@ void UseFoldersOfItsOwn(const fs::path& folder, TEnvironment& environment) {
   }
 }
 
-pid_t StartBus(const fs::path& socket, const fs::path& log, const TEnvironment& environment) {
-  pid_t bus = Spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                     "--address=unix:path=" + socket.string()},
+pid_t StartBus(const fs::path& socket, const char* variable, const fs::path& log,
+               TEnvironment& environment) {
+  const std::string address = "unix:path=" + socket.string();
+  environment.Set(variable, address);
+  pid_t bus = Spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address},
                     environment, log);
   if (!WaitFor([&] { return fs::exists(socket); })) Stop(bus);
   return bus;

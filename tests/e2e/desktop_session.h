@@ -19,8 +19,10 @@ namespace e2e {
 void UseFoldersOfItsOwn(const std::filesystem::path& folder, TEnvironment& environment);
 
 // Starts a message bus daemon in the environment that listens on the socket
-// and waits until it does; -1 when it does not within ten seconds.
-pid_t StartBus(const std::filesystem::path& socket, const std::filesystem::path& log,
-               const TEnvironment& environment);
+// and names its address in the environment's variable (as
+// DBUS_SESSION_BUS_ADDRESS), and waits until it listens; -1 when it does not
+// within ten seconds.
+pid_t StartBus(const std::filesystem::path& socket, const char* variable,
+               const std::filesystem::path& log, TEnvironment& environment);
 
 }  // namespace e2e

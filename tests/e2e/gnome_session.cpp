@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -31,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/bus_connection.h"
 #include "e2e/designed_window.h"
 #include "e2e/desktop_session.h"
 #include "e2e/environment.h"
@@ -77,7 +77,7 @@ uint32_t KeySymOf(TKey key) {
 TGnomeSession::TGnomeSession(const TSessionKind& kind) : TSession(kind) {}
 
 TGnomeSession::~TGnomeSession() {
-  if (FConnection) QDBusConnection::disconnectFromBus(FConnection->name());
+  FConnection.reset();
   Stop(FProgram);
   Stop(FShell);
   Stop(FSystemBus);
@@ -94,15 +94,12 @@ void TGnomeSession::Start() {
   fs::create_directories(FFolder / "XDG_DATA_HOME" / "applications");
   fs::copy_file(DESKTOP_FILE,
                 FFolder / "XDG_DATA_HOME" / "applications" / fs::path(DESKTOP_FILE).filename());
-  const std::string bus = "unix:path=" + (FFolder / "bus").string();
-  FEnvironment.Set("DBUS_SESSION_BUS_ADDRESS", bus);
-  FBus = StartBus(FFolder / "bus", FFolder / "bus.log", FEnvironment);
+  FBus = StartBus(FFolder / "bus", "DBUS_SESSION_BUS_ADDRESS", FFolder / "bus.log", FEnvironment);
   ASSERT_NE(FBus, -1) << "no session bus";
   // Without a login manager there is no system bus: one of the session's
   // own stands in, on which the shell finds no logind and no systemd.
-  const std::string systemBus = "unix:path=" + (FFolder / "system-bus").string();
-  FEnvironment.Set("DBUS_SYSTEM_BUS_ADDRESS", systemBus);
-  FSystemBus = StartBus(FFolder / "system-bus", FFolder / "system-bus.log", FEnvironment);
+  FSystemBus = StartBus(FFolder / "system-bus", "DBUS_SYSTEM_BUS_ADDRESS",
+                        FFolder / "system-bus.log", FEnvironment);
   ASSERT_NE(FSystemBus, -1) << "no system bus";
   StartShell();
 }
@@ -136,17 +133,12 @@ void TGnomeSession::StartShell() {
   FShell = Spawn({"gnome-shell", "--headless", "--wayland", "--wayland-display", kSocket,
                   "--virtual-monitor", ScreenSize()},
                  FEnvironment, FFolder / "shell.log");
-  static int argc = 1;
-  static char name[] = "gnome_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  FConnection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
-      QString::fromStdString(FEnvironment.Value("DBUS_SESSION_BUS_ADDRESS")),
-      QString::fromStdString(FFolder.filename().string())));
+  FConnection = std::make_unique<TBusConnection>(FEnvironment.Value("DBUS_SESSION_BUS_ADDRESS"),
+                                                 FFolder.filename().string());
   // The shell answers screenshots and lists its windows only to the
   // desktop's own tools, known by the names that they own.
   for (const char* tool : {"org.gnome.Screenshot", "org.freedesktop.impl.portal.desktop.gnome"}) {
-    ASSERT_EQ(FConnection->interface()->registerService(tool).value(),
+    ASSERT_EQ(FConnection->Interface()->registerService(tool).value(),
               QDBusConnectionInterface::ServiceRegistered)
         << tool;
   }
@@ -281,7 +273,7 @@ QDBusMessage TGnomeSession::Call(const QString& service, const QString& path,
                                  const QVariantList& arguments) {
   QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
   message.setArguments(arguments);
-  return FConnection->call(message);
+  return FConnection->Call(message);
 }
 
 // The whole screen in its own pixels, as the shell's screenshot saves it.

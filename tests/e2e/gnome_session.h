@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/bus_connection.h"
 #include "e2e/environment.h"
 #include "e2e/session.h"
 
@@ -96,7 +97,7 @@ class TGnomeSession : public TSession {
   pid_t FSystemBus = -1;
   pid_t FShell = -1;
   int FShots = 0;
-  std::unique_ptr<QDBusConnection> FConnection;
+  std::unique_ptr<TBusConnection> FConnection;
 };
 
 }  // namespace e2e

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -29,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/bus_connection.h"
 #include "e2e/designed_window.h"
 #include "e2e/desktop_session.h"
 #include "e2e/environment.h"
@@ -76,9 +76,7 @@ int CodeOf(TKey key) {
 TKWinSession::TKWinSession(const TSessionKind& kind) : TSession(kind) {}
 
 TKWinSession::~TKWinSession() {
-  // Qt keeps a connection by its name; the next test's session, on a bus of
-  // its own, gets a new one.
-  if (FConnection) QDBusConnection::disconnectFromBus(FConnection->name());
+  FConnection.reset();
   Stop(FProgram);
   Stop(FPointer);
   Stop(FKWin);
@@ -89,20 +87,14 @@ void TKWinSession::Start() {
   // KWin keeps what a session changes (an output's scale, Xwayland's scale)
   // in the user's settings; each session here starts from none.
   UseFoldersOfItsOwn(FFolder, FEnvironment);
-  const std::string bus = "unix:path=" + (FFolder / "bus").string();
-  FEnvironment.Set("DBUS_SESSION_BUS_ADDRESS", bus);
-  FBus = StartBus(FFolder / "bus", {}, FEnvironment);
+  FBus = StartBus(FFolder / "bus", "DBUS_SESSION_BUS_ADDRESS", {}, FEnvironment);
   ASSERT_NE(FBus, -1) << "no session bus";
   StartKWin();
   if (testing::Test::HasFatalFailure()) return;
-  static int argc = 1;
-  static char name[] = "kwin_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  FConnection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
-      QString::fromStdString(bus), QString::fromStdString(FKind.Name)));
+  FConnection = std::make_unique<TBusConnection>(FEnvironment.Value("DBUS_SESSION_BUS_ADDRESS"),
+                                                 FFolder.filename().string());
   ASSERT_TRUE(WaitFor([&] {
-    return FConnection->interface()->isServiceRegistered("org.kde.KWin").value();
+    return FConnection->Interface()->isServiceRegistered("org.kde.KWin").value();
   })) << "KWin did not take its name on the bus";
   if (FKind.Native) HoldAPointer();
 }
@@ -189,7 +181,7 @@ std::vector<std::string> TKWinSession::RunOnWindow(const std::string& body) {
     QDBusMessage message = QDBusMessage::createMethodCall("org.kde.KWin", "/Scripting",
                                                           "org.kde.kwin.Scripting", method);
     message.setArguments(arguments);
-    return FConnection->call(message);
+    return FConnection->Call(message);
   };
   call("loadScript", {QString::fromStdString(script.string()), QString::fromStdString(marker)});
   call("start", {});

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/bus_connection.h"
 #include "e2e/environment.h"
 #include "e2e/session.h"
 #include "e2e/x_server.h"
@@ -91,7 +92,7 @@ class TKWinSession : public TSession {
   pid_t FKWin = -1;
   pid_t FPointer = -1;
   int FScripts = 0;
-  std::unique_ptr<QDBusConnection> FConnection;
+  std::unique_ptr<TBusConnection> FConnection;
 };
 
 }  // namespace e2e

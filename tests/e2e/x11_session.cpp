@@ -120,32 +120,40 @@ bool TX11Session::HasDesignedBounds() {
 bool TX11Session::ShowsAScaledStartView() {
   return WaitFor(
       [&] {
+        const QImage client = Client();
         for (int textHeight = 13; textHeight <= 40; ++textHeight) {
           FLayout = LayoutFor(textHeight);
-          if (IsView(Area(), 0, FLayout.StartRadius)) return true;
+          if (IsView(AreaOf(client), 0, FLayout.StartRadius)) return true;
         }
         return false;
       },
       5s);
 }
 
-QImage TX11Session::Area() {
+QImage TX11Session::Client() {
   XWindowAttributes window{};
   XGetWindowAttributes(FDisplay, FWindow, &window);
-  const int height = window.height - FLayout.PanelHeight;
-  if (window.width <= 0 || height <= 0) return {};
-  XImage* image = XGetImage(FDisplay, FWindow, 0, FLayout.PanelHeight, window.width, height,
-                            AllPlanes, ZPixmap);
+  if (window.width <= 0 || window.height <= 0) return {};
+  XImage* image =
+      XGetImage(FDisplay, FWindow, 0, 0, window.width, window.height, AllPlanes, ZPixmap);
   if (!image) return {};  // not viewable, as while minimised
-  QImage area(window.width, height, QImage::Format_RGB32);
-  for (int y = 0; y < height; ++y) {
+  QImage client(window.width, window.height, QImage::Format_RGB32);
+  for (int y = 0; y < window.height; ++y) {
     for (int x = 0; x < window.width; ++x) {
-      area.setPixel(x, y, 0xFF000000 | (XGetPixel(image, x, y) & 0xFFFFFF));
+      client.setPixel(x, y, 0xFF000000 | (XGetPixel(image, x, y) & 0xFFFFFF));
     }
   }
   XDestroyImage(image);
-  return area;
+  return client;
 }
+
+QImage TX11Session::AreaOf(const QImage& client) const {
+  const int height = client.height() - FLayout.PanelHeight;
+  if (height <= 0) return {};
+  return client.copy(0, FLayout.PanelHeight, client.width(), height);
+}
+
+QImage TX11Session::Area() { return AreaOf(Client()); }
 
 void TX11Session::XDoTool(const std::string& arguments) {
   ASSERT_EQ(Run({"sh", "-c", "xdotool " + arguments}, FEnvironment), 0) << arguments;
@@ -161,17 +169,16 @@ void TX11Session::Focus() {
 void TX11Session::Key(TKey key) { XDoTool(std::string("key --clearmodifiers ") + XKeyName(key)); }
 
 QPoint TX11Session::Press(QPoint point, TButton button) {
-  XDoTool("mousemove --window " + std::to_string(FWindow) + " " + std::to_string(point.x()) + " " +
-          std::to_string(FLayout.PanelHeight + point.y()) + " click " +
-          (button == TButton::Left ? "1" : "3"));
+  ClickAt(point, button == TButton::Left ? 1 : 3);
   return point;
 }
 
-void TX11Session::LeftPress(QPoint point) { Press(point, TButton::Left); }
+// X11's buttons 4 and 5 are the wheel's notches up and down.
+void TX11Session::WheelUp(QPoint point) { ClickAt(point, 4); }
 
-void TX11Session::WheelUp(QPoint point) {
+void TX11Session::ClickAt(QPoint point, int button) {
   XDoTool("mousemove --window " + std::to_string(FWindow) + " " + std::to_string(point.x()) + " " +
-          std::to_string(FLayout.PanelHeight + point.y()) + " click 4");
+          std::to_string(FLayout.PanelHeight + point.y()) + " click " + std::to_string(button));
 }
 
 void TX11Session::MinimiseAndRestore() {

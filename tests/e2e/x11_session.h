@@ -67,8 +67,6 @@ class TX11Session : public TSession {
   std::string WindowsOfTheClass();
   // One notch of the wheel up, over a point of the drawing area.
   void WheelUp(QPoint point);
-  // A left press at a point of the drawing area.
-  void LeftPress(QPoint point);
   // Minimises the window and brings it back, as a window manager does.
   void MinimiseAndRestore();
   // Maps a window of the test's own over a part of the drawing area and
@@ -83,6 +81,11 @@ class TX11Session : public TSession {
   void StartWindowManager();
   bool ShowsAScaledStartView();
   void Focus();
+  // The whole client area's pixels, and the drawing area's among them.
+  QImage Client();
+  QImage AreaOf(const QImage& client) const;
+  // Presses X11's button at a point of the drawing area.
+  void ClickAt(QPoint point, int button);
   void XDoTool(const std::string& arguments);
 
   const TWindowManager FWindowManagerKind;

@@ -128,14 +128,14 @@ TEST_P(X11Uncover, UncoveredPartsShowTheViewOfTheMoment) {
   if (HasFatalFailure()) return;
   const int32_t radius = FSession->StartRadius();
   const QImage before = FSession->Area();
-  X11().LeftPress(QPoint(120, 110));
+  FSession->Press(QPoint(120, 110), TButton::Left);
   const TPart passed{20, 20, 220, 200};
   X11().PassOver(passed);
   EXPECT_TRUE(ShowsPicture(WithPartOf(before, ViewAt(QPoint(120, 110), 0, radius), passed)))
       << "the part uncovered at the new centre, the rest as before";
 
   if (DesktopOf(GetParam()).WindowManager != TWindowManager::Openbox) return;
-  X11().LeftPress(QPoint(300, 200));
+  FSession->Press(QPoint(300, 200), TButton::Left);
   X11().MinimiseAndRestore();
   EXPECT_TRUE(Shows(0, radius, QPoint(300, 200))) << "restored at the new centre";
 }
