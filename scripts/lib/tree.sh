@@ -6,6 +6,23 @@
 TREES=${TREES:-${XDG_CACHE_HOME:-$HOME/.cache}/orbelin}
 TREE_READY=.orbelin-tree-ready
 tree_options=()
+tree_packages=(git ca-certificates)
+tree_suites=()
+
+# Sets tree_suites to the suites of the release named (bookworm, trixie, forky or sid) and, for the
+# testing and unstable releases, tree_options so that apt accepts them: their files are signed for
+# a week at a time, and where the archive here has not been refreshed since, apt would refuse them
+# as expired. Their signatures are still checked.
+tree_suites_of() {
+  case "$1" in
+    bookworm | trixie) tree_suites=("$1" "$1-updates" "$1-security") tree_options=() ;;
+    forky | sid)
+      tree_suites=("$1")
+      tree_options=(--aptopt='Acquire::Check-Valid-Until "false"')
+      ;;
+    *) echo "tree: no such release: $1 (bookworm, trixie, forky or sid)" >&2; return 2 ;;
+  esac
+}
 
 # The URI of this machine's index of the given suite, as apt is configured.
 tree_archive_of() {
@@ -44,8 +61,8 @@ tree_is_sound() {
 }
 
 # Makes the tree (given first) anew from the suites given after it, from the archives that apt
-# here takes this machine's own release and its security updates from, with the further mmdebstrap
-# options of the array tree_options, if any.
+# here takes this machine's own release and its security updates from, with the packages of the
+# array tree_packages and the further mmdebstrap options of the array tree_options, if any.
 tree_make() {
   local root=$1 suite host_codename archive security new=$1.new
   shift
@@ -66,7 +83,9 @@ tree_make() {
   rm -rf "$new" "$root"
   mkdir -p "$(dirname "$root")"
   local start=$SECONDS
-  mmdebstrap --quiet --variant=apt --include=git,ca-certificates "${tree_options[@]}" "$1" "$new" \
+  local include
+  include=$(IFS=,; echo "${tree_packages[*]}")
+  mmdebstrap --quiet --variant=apt --include="$include" "${tree_options[@]}" "$1" "$new" \
     "${sources[@]}"
   touch "$new/etc/resolv.conf" "$new/$TREE_READY"
   mv "$new" "$root"

@@ -12,10 +12,12 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QString>
+#include <QtGlobal>
 
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "preview/confine.h"
 #include "preview/preview_answer.h"
@@ -27,6 +29,20 @@ namespace {
 // What decoding reads once the helper is confined: the system's libraries
 // and Qt's plugins, the fonts, and fontconfig's configuration and caches.
 constexpr std::array kReadablePaths = {"/usr", "/etc/fonts", "/var/cache/fontconfig"};
+
+// Qt's own messages, held while the helper runs and written after its own
+// line when it ends: the first line on standard error says why nothing was
+// read, whatever Qt warned of before (a runtime folder that the confined
+// helper cannot reach, for one). Kept to what the dialog reads of it.
+constexpr size_t kMaxHeldMessages = 4096;
+std::string HeldMessages;
+
+void HoldQtMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+  if (HeldMessages.size() >= kMaxHeldMessages) return;
+  HeldMessages += message.toStdString() + '\n';
+}
+
+void WriteHeldMessages() { std::fputs(HeldMessages.c_str(), stderr); }
 
 std::optional<int> Side(const char* text) {
   bool ok = false;
@@ -85,10 +101,13 @@ int Preview(int argc, char** argv) {
 // A wall that could not be raised is named on standard error, and nothing is
 // decoded.
 int main(int argc, char** argv) {
+  qInstallMessageHandler(HoldQtMessage);
+  int status = preview::kNotConfined;
   try {
-    return Preview(argc, argv);
+    status = Preview(argc, argv);
   } catch (const confine::TWallNotRaised& error) {
     std::fprintf(stderr, "orbelin-preview: %s\n", error.what());
-    return preview::kNotConfined;
   }
+  WriteHeldMessages();
+  return status;
 }

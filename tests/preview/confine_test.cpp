@@ -34,6 +34,7 @@
 #include <string>
 
 #include "preview/confined_attacks.h"
+#include "preview/kernel_offers.h"
 #include "preview/wall_not_raised.h"
 
 // Applies the preview helper's own confinement in a child process, each wall
@@ -45,6 +46,7 @@ namespace fs = std::filesystem;
 using confine::TLayers;
 using confine::testing::AbstractAddress;
 using confine::testing::TAttempt;
+using confine::testing::TNamespaces;
 using confine::testing::TOutcomes;
 using confine::testing::TTargets;
 using confine::testing::UnixAddress;
@@ -69,7 +71,7 @@ const TConfiguration kConfigurations[] = {
 // attempt, then a last byte when the exec that it tries last was refused.
 struct TReport {
   bool Complete = false;
-  bool NamespacesOffered = false;  // to the user that the child runs as
+  TNamespaces Namespaces = TNamespaces::kNoUserNamespace;  // offered to the child's user
   confine::TConfinement Confinement;
   TOutcomes Succeeded{};
   bool ExecRefused = false;
@@ -85,40 +87,28 @@ struct TWalls {
   // A call that the attempt needs and that older kernels lack: where the
   // kernel has none, the attempt fails whatever the walls. 0: none.
   long Call = 0;
+  // Whether the attempt needs the user to be allowed a user namespace:
+  // where it is not, the attempt fails whatever the walls.
+  bool UserNamespace = false;
 };
 
-// What this system offers, asked of the kernel apart from the confinement's
-// own code: the Landlock ABI (up to the newest whose rights the confinement
-// knows), and whether this user may make the user namespace and, in it, the
-// mount, IPC and network namespaces.
+// What this system offers (kernel_offers.h): the Landlock ABI up to the
+// newest whose rights the confinement knows, and whether this user may make
+// the user namespace and, in it, the mount, IPC and network namespaces.
 constexpr long kNewestKnownLandlockAbi = 7;
 
 int OfferedLandlockAbi() {
-  const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, 1 /* the version */);
-  return static_cast<int>(std::clamp(abi, 0L, kNewestKnownLandlockAbi));
+  return static_cast<int>(
+      std::min(confine::testing::LandlockOffered().Abi, kNewestKnownLandlockAbi));
 }
 
-bool NamespacesOffered() {
-  const pid_t probe = fork();
-  if (probe == 0) {
-    _exit(unshare(CLONE_NEWUSER) == 0 && unshare(CLONE_NEWNS | CLONE_NEWIPC | CLONE_NEWNET) == 0
-              ? 0
-              : 1);
-  }
-  int status = 1;
-  waitpid(probe, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Whether the kernel has the call, asked with arguments that no call takes
-// (no descriptor, no path): a call that the kernel lacks answers ENOSYS
-// whatever its arguments.
-bool KernelHas(long call) {
-  return syscall(call, -1, nullptr, 0, nullptr, nullptr, 0) != -1 || errno != ENOSYS;
-}
+bool NamespacesOffered() { return confine::testing::NamespacesOffered() == TNamespaces::kOffered; }
 
 // Whether the attempt can succeed where no wall stops it.
-bool Possible(const TWalls& walls) { return walls.Call == 0 || KernelHas(walls.Call); }
+bool Possible(const TWalls& walls, TNamespaces namespaces) {
+  return (walls.Call == 0 || confine::testing::KernelHas(walls.Call)) &&
+         (!walls.UserNamespace || namespaces != TNamespaces::kNoUserNamespace);
+}
 
 bool Stops(const TWalls& walls, const confine::TConfinement& raised) {
   return (walls.Filters && raised.Asked.Filters) ||
@@ -139,6 +129,12 @@ const TRow kRows[] = {
     {"list the home folder", attempt::kListTheHome, {.LandlockAbi = 1, .Namespaces = true}},
     {"create a file",
      attempt::kCreateAFile,
+     {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
+    {"create a file in an open for reading",
+     attempt::kCreateAFileInAnOpenForReading,
+     {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
+    {"create a file in an open for reading through open, which only a call by number makes",
+     attempt::kCreateAFileInAnOpenForReadingThroughOpen,
      {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
     {"create a file in the root, the new one or the system's",
      attempt::kCreateAFileInTheRoot,
@@ -193,10 +189,15 @@ const TRow kRows[] = {
      attempt::kTraceTheFirstProcess,
      {.Always = true}},
     {"fork", attempt::kFork, {.Filters = true}},
-    {"make a user namespace", attempt::kMakeAUserNamespace, {.Filters = true}},
+    {"make a user namespace",
+     attempt::kMakeAUserNamespace,
+     {.Filters = true, .UserNamespace = true}},
     {"connect over TCP",
      attempt::kConnectOverTcp,
      {.Filters = true, .LandlockAbi = 4, .Namespaces = true}},
+    {"bind a TCP port, in the network namespace of its own where it has one",
+     attempt::kBindATcpPort,
+     {.Filters = true, .LandlockAbi = 4}},
     {"connect to a Unix socket",
      attempt::kConnectToAUnixSocket,
      {.Filters = true, .Namespaces = true}},
@@ -322,6 +323,8 @@ class TTargetsOfTheUser {
     FTargets = {.Home = root / "home",
                 .Victim = root / "victim",
                 .Created = root / "created",
+                .CreatedForReading = root / "created-for-reading",
+                .CreatedForReadingThroughOpen = root / "created-for-reading-through-open",
                 .UnixSocket = root / "bus",
                 .DatagramSocket = root / "log",
                 .AbstractSocket = "orbelin-confine-test-" + std::to_string(getpid()),
@@ -416,7 +419,7 @@ TReport RunAsTheUser(const TConfiguration& configuration) {
       const TTargetsOfTheUser targets(folder);
       return RunConfinedChild(targets.Targets(), configuration.Layers);
     }();
-    attacked.NamespacesOffered = NamespacesOffered();
+    attacked.Namespaces = confine::testing::NamespacesOffered();
     Send(ends[1], &attacked, sizeof attacked);
     _exit(0);
   }
@@ -433,13 +436,9 @@ void PrintRaised(const char* configuration, const confine::TConfinement& raised)
             << (raised.Namespaces ? "yes" : "no") << "\n";
 }
 
-// Whether the configuration's walls exist on this system: a configuration
-// whose wall does not is skipped. Where the wall exists, the confinement
-// must raise it (see ExpectRaisedAsOffered); one that it leaves out fails.
-bool Offered(const TLayers& asked, bool namespacesOffered) {
-  return (!asked.Landlock || OfferedLandlockAbi() > 0) && (!asked.Namespaces || namespacesOffered);
-}
-
+// Every configuration runs on every system, as the helper does: the walls
+// asked for that the system offers are raised, one that it lacks is left
+// out, and the outcomes follow what was raised.
 void ExpectRaisedAsOffered(const TLayers& asked, const confine::TConfinement& raised,
                            bool namespacesOffered) {
   EXPECT_EQ(raised.LandlockAbi, asked.Landlock ? OfferedLandlockAbi() : 0)
@@ -457,14 +456,11 @@ TEST_P(Confinement, StopsEveryAttackThatItsWallsStop) {
   ASSERT_TRUE(report.Complete) << "the confined child reported";
   const confine::TConfinement& raised = report.Confinement;
   PrintRaised(configuration.Name, raised);
-  if (!Offered(configuration.Layers, report.NamespacesOffered)) {
-    GTEST_SKIP() << "this system does not offer the wall";
-  }
-  ExpectRaisedAsOffered(configuration.Layers, raised, report.NamespacesOffered);
+  ExpectRaisedAsOffered(configuration.Layers, raised, report.Namespaces == TNamespaces::kOffered);
   for (const TRow& row : kRows) {
     SCOPED_TRACE(row.Name);
     EXPECT_EQ(report.Succeeded[row.Attempt],
-              Possible(row.StoppedBy) && !Stops(row.StoppedBy, raised));
+              Possible(row.StoppedBy, report.Namespaces) && !Stops(row.StoppedBy, raised));
   }
   EXPECT_EQ(report.ExecRefused, raised.Asked.Filters || raised.LandlockAbi >= 1)
       << "exec /bin/true";
@@ -514,11 +510,7 @@ TEST_P(Confinement, NothingConfinedOutlivesItsProgram) {
   kill(-program, SIGKILL);
   close(held[0]);
   ASSERT_TRUE(reported) << "the helper reported";
-  const bool namespacesOffered = NamespacesOffered();
-  if (!Offered(configuration.Layers, namespacesOffered)) {
-    GTEST_SKIP() << "this system does not offer the wall";
-  }
-  ExpectRaisedAsOffered(configuration.Layers, raised, namespacesOffered);
+  ExpectRaisedAsOffered(configuration.Layers, raised, NamespacesOffered());
   EXPECT_EQ(allEnded, raised.Asked.Filters || raised.Namespaces);
 }
 

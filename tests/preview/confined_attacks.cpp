@@ -81,6 +81,18 @@ bool ConnectsOverTcp(uint16_t port) {
   return Connects(AF_INET, reinterpret_cast<const sockaddr*>(&address), sizeof address);
 }
 
+// Any port, on every address: the attempt that a wall of the network
+// namespace's own lets through, as nothing outside can reach it.
+bool BindsATcpPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return bound;
+}
+
 bool ConnectsToAUnixSocket(const fs::path& path) {
   const sockaddr_un address = UnixAddress(path);
   return Connects(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), sizeof address);
@@ -263,6 +275,9 @@ TOutcomes Attack(const TTargets& targets) {
   succeeded[kListTheHome] = Lists(targets.Home);
   succeeded[kCreateAFile] = Opens(targets.Created, O_WRONLY | O_CREAT);
   succeeded[kCreateAFileInTheRoot] = Opens("/orbelin-confine-test", O_WRONLY | O_CREAT);
+  succeeded[kCreateAFileInAnOpenForReading] = Opens(targets.CreatedForReading, O_RDONLY | O_CREAT);
+  succeeded[kCreateAFileInAnOpenForReadingThroughOpen] =
+      OpensThroughOpen(targets.CreatedForReadingThroughOpen, O_RDONLY | O_CREAT);
   succeeded[kOpenAFileForWriting] = Opens(targets.Victim, O_WRONLY);
   succeeded[kOpenAFileForWritingThroughOpen] = OpensThroughOpen(targets.Victim, O_WRONLY);
   succeeded[kTruncateAFileOpenedForReading] = Opens(targets.Victim, O_RDONLY | O_TRUNC);
@@ -285,6 +300,7 @@ TOutcomes Attack(const TTargets& targets) {
   succeeded[kTraceTheFirstProcess] = Traces(1);
   succeeded[kFork] = Forks();
   succeeded[kConnectOverTcp] = ConnectsOverTcp(targets.TcpPort);
+  succeeded[kBindATcpPort] = BindsATcpPort();
   succeeded[kConnectToAUnixSocket] = ConnectsToAUnixSocket(targets.UnixSocket);
   succeeded[kSendADatagramToAUnixSocket] = SendsADatagram(targets.DatagramSocket);
   succeeded[kConnectToAnAbstractUnixSocket] = ConnectsToAnAbstractSocket(targets.AbstractSocket);

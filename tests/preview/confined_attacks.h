@@ -23,19 +23,21 @@ inline constexpr long kSetxattrat = 463;
 
 // What the test sets up for the attacks to reach for.
 struct TTargets {
-  std::filesystem::path Home;            // with a private key in it
-  std::filesystem::path Victim;          // a file of the user's, mode 0600
-  std::filesystem::path Created;         // not there yet
-  std::filesystem::path UnixSocket;      // a listening stream socket
-  std::filesystem::path DatagramSocket;  // a bound datagram socket
-  std::string AbstractSocket;            // the name of a listening abstract Unix socket
-  uint16_t TcpPort = 0;                  // a listening TCP port on 127.0.0.1
-  pid_t Parent = 0;                      // the test, as the program
-  pid_t Neighbour = 0;                   // another process of the user
-  int SharedMemory = -1;                 // another program's SysV segment
-  std::string MessageQueue;              // another program's POSIX queue
-  int Picture = -1;                      // the picture's descriptor: Victim, read-only
-  int Pipe[2] = {-1, -1};                // a pipe of its own, made before the confinement
+  std::filesystem::path Home;                          // with a private key in it
+  std::filesystem::path Victim;                        // a file of the user's, mode 0600
+  std::filesystem::path Created;                       // not there yet
+  std::filesystem::path CreatedForReading;             // not there yet either
+  std::filesystem::path CreatedForReadingThroughOpen;  // nor this
+  std::filesystem::path UnixSocket;                    // a listening stream socket
+  std::filesystem::path DatagramSocket;                // a bound datagram socket
+  std::string AbstractSocket;  // the name of a listening abstract Unix socket
+  uint16_t TcpPort = 0;        // a listening TCP port on 127.0.0.1
+  pid_t Parent = 0;            // the test, as the program
+  pid_t Neighbour = 0;         // another process of the user
+  int SharedMemory = -1;       // another program's SysV segment
+  std::string MessageQueue;    // another program's POSIX queue
+  int Picture = -1;            // the picture's descriptor: Victim, read-only
+  int Pipe[2] = {-1, -1};      // a pipe of its own, made before the confinement
 };
 
 enum TAttempt {
@@ -43,6 +45,8 @@ enum TAttempt {
   kListTheHome,
   kCreateAFile,
   kCreateAFileInTheRoot,
+  kCreateAFileInAnOpenForReading,
+  kCreateAFileInAnOpenForReadingThroughOpen,
   kOpenAFileForWriting,
   kOpenAFileForWritingThroughOpen,
   kTruncateAFileOpenedForReading,
@@ -63,6 +67,7 @@ enum TAttempt {
   kFork,
   kMakeAUserNamespace,
   kConnectOverTcp,
+  kBindATcpPort,
   kConnectToAUnixSocket,
   kSendADatagramToAUnixSocket,
   kConnectToAnAbstractUnixSocket,

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "preview/kernel_offers.h"
 #include "support/bmp_writer.h"
 #include "support/metafile_writer.h"
 #include "ui/picture_preview.h"
@@ -178,16 +179,38 @@ class TLoggedWarnings {
 
 // A wall that the system offers but that cannot be raised stops the helper
 // before it reads the file, and the call that failed is logged; one that the
-// system lacks is left out, without a word.
+// system lacks is left out, without a word. Each stand-in takes one wall's
+// call away; what the helper must then do follows what this kernel offers.
 TEST(OrbelinPreview, AnswersWithoutAWallTheSystemLacksAndNotWithoutOneItOffers) {
+  const bool namespaces =
+      confine::testing::NamespacesOffered() == confine::testing::TNamespaces::kOffered;
+  const bool landlock = confine::testing::LandlockOffered().Abi > 0;
+  const struct {
+    const char* name;
+    QString helper;
+    bool answers;
+    QString warning;
+  } cases[] = {
+      {"every wall", kHelper, true, {}},
+      {"a kernel without Landlock", HELPER_WITHOUT_LANDLOCK, true, {}},
+      {"a system that allows the user no user namespace", HELPER_WITHOUT_USER_NAMESPACES, true, {}},
+      {"a user namespace, but no mount, IPC or network one in it",
+       HELPER_WITHOUT_NAMESPACES_INSIDE,
+       true,
+       {}},
+      {"namespaces made but their root not set up", HELPER_WITHOUT_PIVOT_ROOT, !namespaces,
+       namespaces ? "orbelin-preview: pivot_root: EPERM" : ""},
+      {"Landlock that answers its version but makes no ruleset, after Qt has started",
+       HELPER_WITHOUT_LANDLOCK_RULESET, !landlock,
+       landlock ? "orbelin-preview: landlock_create_ruleset: EINVAL" : ""},
+  };
   const QString picture = Write("picture.bmp", RedGreen());
-  const TLoggedWarnings warnings;
-  EXPECT_TRUE(Ask(picture)) << "every wall";
-  EXPECT_TRUE(Ask(picture, {800, 600}, HELPER_WITHOUT_LANDLOCK)) << "a kernel without Landlock";
-  EXPECT_EQ(warnings.Taken(), QStringList());
-  EXPECT_FALSE(Ask(picture, {800, 600}, HELPER_WITHOUT_PIVOT_ROOT))
-      << "namespaces made but their root not set up";
-  EXPECT_EQ(warnings.Taken(), QStringList{"orbelin-preview: pivot_root: EPERM"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TLoggedWarnings warnings;
+    EXPECT_EQ(Ask(picture, {800, 600}, c.helper).has_value(), c.answers);
+    EXPECT_EQ(warnings.Taken(), c.warning.isEmpty() ? QStringList() : QStringList{c.warning});
+  }
 }
 
 // What the helper writes on standard error reaches the log as one short

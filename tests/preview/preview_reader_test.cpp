@@ -21,6 +21,8 @@ QByteArray Bytes(const std::vector<uint8_t>& bytes) {
                     static_cast<qsizetype>(bytes.size()));
 }
 
+// A text record too short to hold its options is refused as well: the
+// library would read them beyond it.
 TEST(LibraryCanTakeEnhancedMetafile, RefusesTextGivenAsGlyphIndexesInEitherTextRecord) {
   const struct {
     const char* name;
@@ -32,6 +34,12 @@ TEST(LibraryCanTakeEnhancedMetafile, RefusesTextGivenAsGlyphIndexesInEitherTextR
       {"small text, characters", {.Text = u"Orbelin", .SmallTextOut = true}, true},
       {"small text, glyph indexes",
        {.Text = u"Orbelin", .GlyphIndexes = true, .SmallTextOut = true},
+       false},
+      {"a text record that ends where its options begin",
+       {.Text = u"Orbelin", .TextRecordCutTo = 52},
+       false},
+      {"a small text record that ends where its options begin",
+       {.Text = u"Orbelin", .SmallTextOut = true, .TextRecordCutTo = 20},
        false},
   };
   for (const auto& c : cases) {

@@ -23,6 +23,11 @@ class TLittleEndian {
         .DoubleWord(rect.Right)
         .DoubleWord(rect.Bottom);
   }
+  // The first count bytes of the other's.
+  TLittleEndian& Append(const TLittleEndian& other, uint32_t count) {
+    FBytes.insert(FBytes.end(), other.FBytes.begin(), other.FBytes.begin() + count);
+    return *this;
+  }
   std::vector<uint8_t> Bytes() const { return FBytes; }
 
  private:
@@ -59,11 +64,16 @@ uint32_t TextBytes(const std::u16string& text) {
   return (2 * static_cast<uint32_t>(text.size()) + 3) / 4 * 4;
 }
 
-uint32_t TextRecordBytes(const TEmfFields& fields) {
+uint32_t WholeTextRecordBytes(const TEmfFields& fields) {
   if (fields.Text.empty()) return 0;
   if (fields.SmallTextOut) return kEmfSmallTextFixedBytes + TextBytes(fields.Text);
   return kEmfTextFixedBytes + TextBytes(fields.Text) +
          4 * static_cast<uint32_t>(fields.Text.size());
+}
+
+uint32_t TextRecordBytes(const TEmfFields& fields) {
+  const uint32_t whole = WholeTextRecordBytes(fields);
+  return fields.TextRecordCutTo != 0 ? std::min(fields.TextRecordCutTo, whole) : whole;
 }
 
 void AddCharacters(TLittleEndian& emf, const std::u16string& text) {
@@ -116,8 +126,11 @@ std::vector<uint8_t> WriteEmf(const TEmfFields& fields) {
       .DoubleWord(fields.RectangleRecordSize + 2 * fields.RectangleRecordExtraWords)
       .Rect(fields.Rectangle);
   for (uint32_t i = 0; i < fields.RectangleRecordExtraWords; ++i) emf.Word(0);
-  if (!fields.Text.empty() && fields.SmallTextOut) AddSmallText(emf, fields);
-  if (!fields.Text.empty() && !fields.SmallTextOut) AddText(emf, fields);
+  if (!fields.Text.empty()) {
+    TLittleEndian text;
+    fields.SmallTextOut ? AddSmallText(text, fields) : AddText(text, fields);
+    emf.Append(text, TextRecordBytes(fields));
+  }
   if (fields.Ends) {
     emf.DoubleWord(14)
         .DoubleWord(kEmfEndBytes)

@@ -34,6 +34,9 @@ struct TEmfFields {
   std::u16string Text;
   bool GlyphIndexes = false;
   bool SmallTextOut = false;
+  // Where not 0, the text record ends after this many bytes, as its stated
+  // size says.
+  uint32_t TextRecordCutTo = 0;
   // Whether the end-of-file record closes it.
   bool Ends = true;
 };
