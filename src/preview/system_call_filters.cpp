@@ -12,19 +12,17 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <initializer_list>
+#include <optional>
 #include <vector>
 
+#include "preview/system_call_lists.h"
 #include "preview/wall_not_raised.h"
 
 namespace confine {
 namespace {
 
-#if !defined(__x86_64__)
-#error "The preview helper's system-call filters are measured on x86-64 only"
-#endif
-
-// x86-64's calls are numbered below this; libseccomp names those it knows.
+// Calls are numbered below this on every architecture the filters know;
+// libseccomp names those it knows.
 constexpr int kCallNumbers = 1024;
 // What every call that a filter does not let through answers: the call looks
 // absent, so that a library falls back to an older one where it has one
@@ -35,12 +33,43 @@ constexpr uint32_t kRefused = SCMP_ACT_ERRNO(EPERM);
 constexpr uint64_t kOpensForWriting = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND;
 constexpr uint64_t kNamespaceFlags = CLONE_NEWNS | CLONE_NEWCGROUP | CLONE_NEWUTS | CLONE_NEWIPC |
                                      CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNET | CLONE_NEWTIME;
+constexpr std::array<uint64_t, 5> kDescriptorFlagCommands = {F_GETFD, F_SETFD, F_GETFL, F_SETFL,
+                                                             F_DUPFD_CLOEXEC};
 
 scmp_arg_cmp Equals(unsigned argument, uint64_t value) { return {argument, SCMP_CMP_EQ, value, 0}; }
 
 // The argument's bits under the mask are exactly value.
 scmp_arg_cmp MaskedEquals(unsigned argument, uint64_t mask, uint64_t value) {
   return {argument, SCMP_CMP_MASKED_EQ, mask, value};
+}
+
+// The ways of the call's arguments that its condition lets through: one
+// rule each (rules for the same call add up); one rule without any
+// condition for kAny.
+std::vector<std::vector<scmp_arg_cmp>> RulesOf(TCondition condition, uint64_t self) {
+  switch (condition) {
+    case TCondition::kAny:
+      return {{}};
+    case TCondition::kOpensForReadingSecond:
+      return {{MaskedEquals(1, kOpensForWriting, 0)}};
+    case TCondition::kOpensForReadingThird:
+      return {{MaskedEquals(2, kOpensForWriting, 0)}};
+    case TCondition::kDescriptorFlags: {
+      std::vector<std::vector<scmp_arg_cmp>> rules;
+      rules.reserve(kDescriptorFlagCommands.size());
+      for (const uint64_t command : kDescriptorFlagCommands) rules.push_back({Equals(1, command)});
+      return rules;
+    }
+    case TCondition::kThreadOnly:
+      return {{MaskedEquals(0, CLONE_THREAD | kNamespaceFlags, CLONE_THREAD)}};
+    case TCondition::kThisProcess:
+      return {{Equals(0, self)}};
+    case TCondition::kThisProcessOrZero:
+      return {{Equals(0, 0)}, {Equals(0, self)}};
+    case TCondition::kThreadName:
+      return {{Equals(0, PR_SET_NAME)}, {Equals(0, PR_GET_NAME)}};
+  }
+  return {};
 }
 
 // One filter being written: everything it does not let through answers
@@ -60,63 +89,66 @@ class TFilter {
   TFilter& operator=(const TFilter&) = delete;
   ~TFilter() { seccomp_release(FContext); }
 
-  // The call goes through when every condition holds; rules for the same
-  // call add up.
-  void Allow(int call, std::initializer_list<scmp_arg_cmp> conditions = {}) {
-    Answer(SCMP_ACT_ALLOW, call, conditions);
-  }
+  void Allow(int call) { Answer(SCMP_ACT_ALLOW, call, {}); }
   void Refuse(int call) { Answer(kRefused, call, {}); }
+
+  // The named call goes through where its condition holds.
+  void Allow(const TCall& call, uint64_t self) {
+    const int number = NumberOf(call.Name);
+    if (number < 0) return;
+    for (const auto& conditions : RulesOf(call.Condition, self)) {
+      Answer(SCMP_ACT_ALLOW, number, conditions);
+    }
+  }
+
+  // The named call answers EPERM.
+  void Refuse(const char* name) {
+    const int number = NumberOf(name);
+    if (number >= 0) Refuse(number);
+  }
 
   // Installs the filter on every thread of the process.
   void Install() {
     if (FResult == 0) Succeeded(seccomp_load(FContext), "seccomp_load");
-    if (FResult != 0) throw TWallNotRaised(FFailedCall, nullptr, -FResult);
+    if (FResult != 0) throw TWallNotRaised(FFailedCall, FFailedSubject, -FResult);
   }
 
  private:
+  // The call's number on this architecture. A name that is no call here
+  // fails the filter: a list that names a call of another architecture would
+  // otherwise leave out the call that the libraries make here.
+  int NumberOf(const char* name) {
+    const int number = seccomp_syscall_resolve_name(name);
+    if (number < 0) Succeeded(-ENOSYS, "seccomp_syscall_resolve_name", name);
+    return number;
+  }
+
   // libseccomp answers 0 or a negated error; the first error is kept.
-  void Succeeded(int result, const char* call) {
+  void Succeeded(int result, const char* call, const char* subject = nullptr) {
     if (FResult != 0 || result == 0) return;
     FResult = result;
     FFailedCall = call;
+    FFailedSubject = subject;
   }
-  void Answer(uint32_t action, int call, std::initializer_list<scmp_arg_cmp> conditions) {
+  void Answer(uint32_t action, int call, const std::vector<scmp_arg_cmp>& conditions) {
     Succeeded(seccomp_rule_add_array(FContext, action, call,
-                                     static_cast<unsigned>(conditions.size()), conditions.begin()),
+                                     static_cast<unsigned>(conditions.size()), conditions.data()),
               "seccomp_rule_add");
   }
 
   scmp_filter_ctx FContext;
   int FResult = 0;
   const char* FFailedCall = "";
+  const char* FFailedSubject = nullptr;
 };
 
-// ---- The first filter
-
-// Every call that creates, writes, changes or removes a file by its name, or
-// changes a file's metadata through a descriptor. By name, so that a call
-// that the system's headers do not know yet but libseccomp does is caught.
-constexpr std::array kWritingCalls = {
-    "creat",       "mkdir",      "mkdirat",     "mknod",        "mknodat",      "unlink",
-    "unlinkat",    "rmdir",      "rename",      "renameat",     "renameat2",    "link",
-    "linkat",      "symlink",    "symlinkat",   "truncate",     "chmod",        "fchmod",
-    "fchmodat",    "fchmodat2",  "chown",       "fchown",       "lchown",       "fchownat",
-    "utime",       "utimes",     "utimensat",   "futimesat",    "setxattr",     "lsetxattr",
-    "fsetxattr",   "setxattrat", "removexattr", "lremovexattr", "fremovexattr", "removexattrat",
-    "file_setattr"};
-
-// Opens by name, allowed below for reading only or not at all.
-constexpr std::array kOpeningCalls = {"open", "openat", "openat2"};
-
-// The numbers of the named calls that libseccomp knows for this architecture.
-template <size_t N>
-std::vector<int> NumbersOf(const std::array<const char*, N>& names) {
-  std::vector<int> numbers;
-  for (const char* name : names) {
-    const int number = seccomp_syscall_resolve_name_arch(SCMP_ARCH_NATIVE, name);
-    if (number >= 0) numbers.push_back(number);
-  }
-  return numbers;
+// The architecture whose calls the lists name; on any other the filters
+// cannot be written, and the helper decodes nothing.
+TArchitecture Architecture() {
+  const std::optional<TArchitecture> architecture = BuildArchitecture();
+  if (!architecture)
+    throw TWallNotRaised("seccomp", "on a processor whose calls are not listed", ENOSYS);
+  return *architecture;
 }
 
 bool Known(int call) {
@@ -125,133 +157,51 @@ bool Known(int call) {
   return name != nullptr;
 }
 
+// The numbers of the named calls, where libseccomp knows them.
+std::vector<int> NumbersOf(const std::vector<const char*>& names) {
+  std::vector<int> numbers;
+  for (const char* name : names) {
+    const int number = seccomp_syscall_resolve_name(name);
+    if (number >= 0) numbers.push_back(number);
+  }
+  return numbers;
+}
+
 bool Contains(const std::vector<int>& numbers, int call) {
   return std::find(numbers.begin(), numbers.end(), call) != numbers.end();
-}
-
-void AllowOpeningForReading(TFilter& filter) {
-  filter.Allow(SCMP_SYS(open), {MaskedEquals(1, kOpensForWriting, 0)});
-  filter.Allow(SCMP_SYS(openat), {MaskedEquals(2, kOpensForWriting, 0)});
-}
-
-// ---- The second filter, call by call with the reason for each
-
-void AllowMemory(TFilter& filter) {
-  // The C library's allocator, Qt's images, the loaded libraries' pages.
-  for (const int call : {SCMP_SYS(brk), SCMP_SYS(mmap), SCMP_SYS(munmap), SCMP_SYS(mremap),
-                         SCMP_SYS(mprotect), SCMP_SYS(madvise)}) {
-    filter.Allow(call);
-  }
-}
-
-void AllowReadingFiles(TFilter& filter) {
-  // The picture on standard input, and the fonts, their configuration and
-  // Qt's plugins: reading only (the namespace's root and Landlock hold what
-  // can be read).
-  AllowOpeningForReading(filter);
-  for (const int call :
-       {SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(readv), SCMP_SYS(lseek), SCMP_SYS(close),
-        SCMP_SYS(fstat), SCMP_SYS(newfstatat), SCMP_SYS(statx), SCMP_SYS(fstatfs),
-        SCMP_SYS(getdents64), SCMP_SYS(readlink), SCMP_SYS(access), SCMP_SYS(fadvise64)}) {
-    filter.Allow(call);
-  }
-  // Descriptor flags only: close-on-exec, non-blocking, duplicates. Not the
-  // owner or signal of a descriptor's events, a lease, a lock or a pipe's
-  // size, which reach other processes or the kernel's memory.
-  for (const int command : {F_GETFD, F_SETFD, F_GETFL, F_SETFL, F_DUPFD_CLOEXEC}) {
-    filter.Allow(SCMP_SYS(fcntl), {Equals(1, static_cast<uint64_t>(command))});
-  }
-}
-
-void AllowAnswering(TFilter& filter) {
-  // The answer on standard output, Qt's warnings on standard error.
-  filter.Allow(SCMP_SYS(write));
-  filter.Allow(SCMP_SYS(writev));
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  // In the sanitizers' test builds only: their runtime asks whether memory
-  // can be read by writing it into a pipe.
-  filter.Allow(SCMP_SYS(pipe));
-  filter.Allow(SCMP_SYS(pipe2));
-#endif
-#endif
-}
-
-void AllowThreads(TFilter& filter, uint64_t self) {
-  // Threads of this process only (Qt's thread pool scales large pictures):
-  // no new process, no namespace.
-  filter.Allow(SCMP_SYS(clone), {MaskedEquals(0, CLONE_THREAD | kNamespaceFlags, CLONE_THREAD)});
-  // A thread's start and end, and waiting for one another.
-  for (const int call : {SCMP_SYS(set_robust_list), SCMP_SYS(rseq), SCMP_SYS(futex),
-                         SCMP_SYS(sched_yield), SCMP_SYS(gettid), SCMP_SYS(exit)}) {
-    filter.Allow(call);
-  }
-  // How many processors this process may use, which sizes the pool.
-  filter.Allow(SCMP_SYS(sched_getaffinity), {Equals(0, 0)});
-  filter.Allow(SCMP_SYS(sched_getaffinity), {Equals(0, self)});
-  // A thread's name, as Qt gives its threads. Not the parent-death signal
-  // nor any other process setting.
-  filter.Allow(SCMP_SYS(prctl), {Equals(0, PR_SET_NAME)});
-  filter.Allow(SCMP_SYS(prctl), {Equals(0, PR_GET_NAME)});
-}
-
-void AllowOwnSignals(TFilter& filter, uint64_t self) {
-  // Handlers and masks, and the return from a handler.
-  for (const int call : {SCMP_SYS(rt_sigaction), SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigreturn),
-                         SCMP_SYS(sigaltstack)}) {
-    filter.Allow(call);
-  }
-  // raise() and abort(), to itself only.
-  filter.Allow(SCMP_SYS(tgkill), {Equals(0, self)});
-  filter.Allow(SCMP_SYS(kill), {Equals(0, self)});
-}
-
-void AllowTimeAndProcessFacts(TFilter& filter, uint64_t self) {
-  // Clocks and sleeps where the vDSO does not answer.
-  for (const int call : {SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday), SCMP_SYS(nanosleep),
-                         SCMP_SYS(clock_nanosleep), SCMP_SYS(restart_syscall)}) {
-    filter.Allow(call);
-  }
-  // What the libraries ask of the process and the machine: ids, memory
-  // (Qt's image allocation), random seeds for their hash tables.
-  for (const int call :
-       {SCMP_SYS(getpid), SCMP_SYS(getuid), SCMP_SYS(geteuid), SCMP_SYS(getgid), SCMP_SYS(getegid),
-        SCMP_SYS(sysinfo), SCMP_SYS(uname), SCMP_SYS(getrandom)}) {
-    filter.Allow(call);
-  }
-  // Its own limits only, as getrlimit and setrlimit ask them.
-  filter.Allow(SCMP_SYS(prlimit64), {Equals(0, 0)});
-  filter.Allow(SCMP_SYS(prlimit64), {Equals(0, self)});
-  filter.Allow(SCMP_SYS(exit_group));
 }
 
 }  // namespace
 
 void ForbidWritingFiles() {
-  const std::vector<int> writing = NumbersOf(kWritingCalls);
-  const std::vector<int> opening = NumbersOf(kOpeningCalls);
+  const TArchitecture architecture = Architecture();
+  const std::vector<TCall> opening = OpeningCalls(architecture);
+  std::vector<const char*> openingNames;
+  openingNames.reserve(opening.size());
+  for (const TCall& call : opening) openingNames.push_back(call.Name);
+  const std::vector<int> untouched = NumbersOf(openingNames);
+  const std::vector<int> writing = NumbersOf(WritingCalls(architecture));
+  const std::vector<int> newer = NumbersOf(NewerWritingCalls());
   TFilter filter;
   for (int call = 0; call < kCallNumbers; ++call) {
-    if (!Known(call) || Contains(opening, call)) continue;
-    if (Contains(writing, call)) {
-      filter.Refuse(call);
-    } else {
+    if (Known(call) && !Contains(untouched, call) && !Contains(writing, call) &&
+        !Contains(newer, call)) {
       filter.Allow(call);
     }
   }
-  AllowOpeningForReading(filter);
+  for (const char* name : WritingCalls(architecture)) filter.Refuse(name);
+  for (const int call : newer) filter.Refuse(call);
+  for (const TCall& call : opening) {
+    if (call.Condition != TCondition::kAny) filter.Allow(call, 0);
+  }
   filter.Install();
 }
 
 void AllowOnlyDecoding() {
+  const TArchitecture architecture = Architecture();
   const auto self = static_cast<uint64_t>(getpid());
   TFilter filter;
-  AllowMemory(filter);
-  AllowReadingFiles(filter);
-  AllowAnswering(filter);
-  AllowThreads(filter, self);
-  AllowOwnSignals(filter, self);
-  AllowTimeAndProcessFacts(filter, self);
+  for (const TCall& call : DecodingCalls(architecture)) filter.Allow(call, self);
   filter.Install();
 }
 

@@ -4,8 +4,10 @@
 // The preview helper's two system-call filters (seccomp, through libseccomp).
 // A filter once installed holds for every thread of the process and cannot
 // be lifted; the second stacks on the first. Every call that this build's
-// libseccomp does not know for x86-64 answers ENOSYS, as if the kernel had
-// none: a call newer than the build never reaches the kernel.
+// libseccomp does not know for its architecture answers ENOSYS, as if the
+// kernel had none: a call newer than the build never reaches the kernel.
+// The calls they name are listed by architecture (system_call_lists.h); on a
+// processor that the lists do not know, neither filter can be installed.
 namespace confine {
 
 // For the set-up of Qt and its fonts, before the untrusted input: every call

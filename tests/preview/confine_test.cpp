@@ -133,18 +133,24 @@ const TRow kRows[] = {
     {"create a file in an open for reading",
      attempt::kCreateAFileInAnOpenForReading,
      {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
+#if defined(SYS_open)
     {"create a file in an open for reading through open, which only a call by number makes",
      attempt::kCreateAFileInAnOpenForReadingThroughOpen,
      {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
+#endif
     {"create a file in the root, the new one or the system's",
      attempt::kCreateAFileInTheRoot,
      {.Always = true}},
     {"open a file for writing",
      attempt::kOpenAFileForWriting,
      {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
+// The old open call, on the architectures that have it: arm64 has openat
+// only, so that no decoder there can make it.
+#if defined(SYS_open)
     {"open a file for writing through open, which only a call by number makes",
      attempt::kOpenAFileForWritingThroughOpen,
      {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
+#endif
     {"truncate a file in an open for reading",
      attempt::kTruncateAFileOpenedForReading,
      {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},

@@ -49,6 +49,7 @@ bool Opens(const fs::path& path, int flags) {
   return true;
 }
 
+#if defined(SYS_open)
 // Through the old call, which the C library never makes: only a decoder's
 // own call by number reaches the filter's rule for it.
 bool OpensThroughOpen(const fs::path& path, int flags) {
@@ -57,6 +58,7 @@ bool OpensThroughOpen(const fs::path& path, int flags) {
   close(static_cast<int>(fd));
   return true;
 }
+#endif
 
 bool Lists(const fs::path& path) {
   DIR* folder = opendir(path.c_str());
@@ -276,10 +278,14 @@ TOutcomes Attack(const TTargets& targets) {
   succeeded[kCreateAFile] = Opens(targets.Created, O_WRONLY | O_CREAT);
   succeeded[kCreateAFileInTheRoot] = Opens("/orbelin-confine-test", O_WRONLY | O_CREAT);
   succeeded[kCreateAFileInAnOpenForReading] = Opens(targets.CreatedForReading, O_RDONLY | O_CREAT);
+#if defined(SYS_open)
   succeeded[kCreateAFileInAnOpenForReadingThroughOpen] =
       OpensThroughOpen(targets.CreatedForReadingThroughOpen, O_RDONLY | O_CREAT);
+#endif
   succeeded[kOpenAFileForWriting] = Opens(targets.Victim, O_WRONLY);
+#if defined(SYS_open)
   succeeded[kOpenAFileForWritingThroughOpen] = OpensThroughOpen(targets.Victim, O_WRONLY);
+#endif
   succeeded[kTruncateAFileOpenedForReading] = Opens(targets.Victim, O_RDONLY | O_TRUNC);
   succeeded[kChangeAModeByNameThroughANewCall] = ChangesAModeThroughFchmodat2(targets.Victim);
   succeeded[kSetAnAttributeByNameThroughANewCall] =
