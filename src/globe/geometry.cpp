@@ -11,13 +11,13 @@
 namespace globe {
 
 double DegreesToRadians(int32_t degrees) {
-  return static_cast<double>(static_cast<long double>(degrees) * kPi / 180.0L);
+  return static_cast<double>(TExtended(degrees) * kPi / TExtended(180));
 }
 
 TVector3 SpherePoint(double latitude, double longitude) {
-  const long double lat = latitude;
-  const long double lon = longitude;
-  const long double c = ExtendedCos(lat);
+  const TExtended lat = latitude;
+  const TExtended lon = longitude;
+  const TExtended c = ExtendedCos(lat);
   TVector3 result;
   result.X = static_cast<double>(c * ExtendedSin(lon));
   result.Y = static_cast<double>(ExtendedSin(lat));
@@ -26,7 +26,7 @@ TVector3 SpherePoint(double latitude, double longitude) {
 }
 
 TTurn TurnOf(double angle) {
-  const long double t = angle;
+  const TExtended t = angle;
   return {ExtendedSin(t), ExtendedCos(t)};
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "globe/extended.h"
+
 namespace globe {
 
 // A point of the globe's model space. X runs to the right and Y downwards on
@@ -24,8 +26,8 @@ TVector3 SpherePoint(double latitude, double longitude);
 // The extended sine and cosine of an angle (radians), taken once for every
 // point that the angle turns.
 struct TTurn {
-  long double Sin = 0;
-  long double Cos = 1;
+  TExtended Sin = 0.0;
+  TExtended Cos = 1.0;
 };
 
 TTurn TurnOf(double angle);

@@ -41,7 +41,7 @@ const std::vector<TCurve>& UnitGrid() {
 }
 
 int32_t ToPixel(int32_t center, int32_t radius, double coordinate) {
-  const long double offset = static_cast<long double>(radius) * coordinate;
+  const TExtended offset = TExtended(radius) * TExtended(coordinate);
   return WrappingAdd(center, RoundToInt32(offset));
 }
 

@@ -4,46 +4,69 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <numbers>
 
 namespace globe {
 namespace {
 
-TEST(Extended, PiIsTheNearestExtendedReal) { EXPECT_EQ(kPi, std::numbers::pi_v<long double>); }
+// The extended real's significand and exponent, for any TExtended.
+struct TParts {
+  uint64_t Significand;
+  int Exponent;  // of the significand's top bit
+};
+
+TParts PartsOf(TExtended x) {
+  int exponent = 0;
+  const double high = static_cast<double>(x);
+  const double low = static_cast<double>(x - TExtended(high));
+  const double fraction = std::frexp(high, &exponent);
+  const auto top = static_cast<uint64_t>(std::ldexp(fraction, 64));
+  const auto rest = static_cast<int64_t>(std::ldexp(low, 64 - exponent));
+  return {top + static_cast<uint64_t>(rest), exponent - 1};
+}
+
+TEST(Extended, PiIsTheNearestExtendedReal) {
+  const TParts pi = PartsOf(kPi);
+  EXPECT_EQ(pi.Significand, 0xC90FDAA22168C235);
+  EXPECT_EQ(pi.Exponent, 1);
+}
 
 TEST(Extended, SineAndCosineOfKeyAngles) {
-  const long double quarter = std::numbers::pi / 2;  // the double nearest pi/2
-  EXPECT_EQ(ExtendedSin(0.0L), 0.0L);
-  EXPECT_EQ(ExtendedCos(0.0L), 1.0L);
-  EXPECT_EQ(ExtendedSin(quarter), 1.0L);
+  const TExtended quarter = std::numbers::pi / 2;  // the double nearest pi/2
+  EXPECT_EQ(static_cast<double>(ExtendedSin(0.0)), 0.0);
+  EXPECT_EQ(static_cast<double>(ExtendedCos(0.0)), 1.0);
+  EXPECT_EQ(static_cast<double>(ExtendedSin(quarter)), 1.0);
   // Just short of pi/2 and just beyond pi: small, with the sign of the true value.
-  EXPECT_GT(ExtendedCos(quarter), 6.1e-17L);
-  EXPECT_LT(ExtendedCos(quarter), 6.2e-17L);
-  EXPECT_LT(ExtendedSin(kPi), -4e-20L);
-  EXPECT_GT(ExtendedSin(kPi), -6e-20L);
+  EXPECT_GT(static_cast<double>(ExtendedCos(quarter)), 6.1e-17);
+  EXPECT_LT(static_cast<double>(ExtendedCos(quarter)), 6.2e-17);
+  EXPECT_LT(static_cast<double>(ExtendedSin(kPi)), -4e-20);
+  EXPECT_GT(static_cast<double>(ExtendedSin(kPi)), -6e-20);
 }
 
 TEST(RoundToInt32, RoundsHalvesToEvenAndWraps) {
   struct TCase {
-    long double Value;
+    double Value;
     int32_t Expected;
   };
   const TCase cases[] = {
-      {2.5L, 2},
-      {3.5L, 4},
-      {-62.5L, -62},
-      {-0.5L, 0},
-      {-0.5000000001L, -1},
-      {97.49999999L, 97},
-      {2147483647.6L, INT32_MIN},  // 2^31 wraps to -2^31
-      {-2147483648.4L, INT32_MIN},
-      {4294967296.0L + 5, 5},
+      {2.5, 2},
+      {3.5, 4},
+      {-62.5, -62},
+      {-0.5, 0},
+      {-0.5000000001, -1},
+      {97.49999999, 97},
+      {2147483647.6, INT32_MIN},  // 2^31 wraps to -2^31
+      {-2147483648.4, INT32_MIN},
+      {4294967296.0 + 5, 5},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(static_cast<double>(c.Value));
-    EXPECT_EQ(RoundToInt32(c.Value), c.Expected);
+    SCOPED_TRACE(c.Value);
+    EXPECT_EQ(RoundToInt32(TExtended(c.Value)), c.Expected);
   }
+  const TExtended justAboveAHalf = TExtended(0.5) + TExtended(0x1p-60);
+  EXPECT_EQ(RoundToInt32(justAboveAHalf), 1) << "a half and less than a double's last bit";
 }
 
 TEST(Wrapping, SumsAndDifferencesWrapModulo2To32) {

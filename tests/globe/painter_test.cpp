@@ -115,6 +115,63 @@ TEST(PaintGlobe, PointsOfTurnedViews) {
   }
 }
 
+// FNV-1a over the text of every operation of every view: a digest that one
+// changed coordinate anywhere changes.
+uint64_t DigestOfTraces(const std::vector<TView>& views) {
+  uint64_t digest = 0xCBF29CE484222325;
+  for (const TView& view : views) {
+    for (const TOperation& operation : Paint(view)) {
+      for (const char byte : FormatOperation(operation) + "\n") {
+        digest = (digest ^ static_cast<unsigned char>(byte)) * 0x100000001B3;
+      }
+    }
+  }
+  return digest;
+}
+
+// Views with one angle stepped over its range, the other fixed.
+std::vector<TView> Sweep(int32_t radius, int32_t first, int32_t last, int32_t step, bool alfa) {
+  std::vector<TView> views;
+  for (int64_t angle = first; angle <= last; angle += step) {
+    const auto turned = static_cast<int32_t>(angle);
+    views.push_back({.Radius = radius, .Alfa = alfa ? turned : 23, .Beta = alfa ? -41 : turned});
+  }
+  return views;
+}
+
+// The same operations, to the last pixel, on every processor: the digests
+// of x86-64's traces, where the extended reals are x87's. A large radius
+// turns the smallest difference of a product into a pixel.
+TEST(PaintGlobe, TracesOfTurnedViewsAreTheSameOnEveryProcessor) {
+  const struct {
+    const char* name;
+    std::vector<TView> views;
+    uint64_t digest;
+  } cases[] = {
+      {"the start view", {{}}, 0xf79ce5887126303},
+      {"the views above",
+       {{.Alfa = 10},
+        {.Alfa = -10},
+        {.Beta = 10},
+        {.Alfa = 30, .Beta = 45},
+        {.Beta = 57},
+        {.Radius = 219, .Beta = 12301}},
+       0xee85bad51a97a9fe},
+      {"alfa over a turn and a half each way", Sweep(100, -540, 540, 7, true), 0x23935f8169bb9c65},
+      {"beta over a turn and a half each way", Sweep(100, -540, 540, 7, false), 0xa6dc1a30b098ca98},
+      {"alfa, radius 30000", Sweep(30000, -360, 360, 11, true), 0xd144d68413f35b30},
+      {"beta, radius 30000", Sweep(30000, -360, 360, 11, false), 0xe0c7dd2e9fb1f245},
+      {"alfa far from zero", Sweep(1000, 2147483647 - 3600, 2147483647 - 1, 97, true),
+       0x881bfa71bcbefd8f},
+      {"beta far from zero", Sweep(1000, -2147483647, -2147483647 + 3600, 97, false),
+       0xb7d6dea073ebe049},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DigestOfTraces(c.views), c.digest) << std::hex << DigestOfTraces(c.views);
+  }
+}
+
 TEST(PaintGlobe, EveryViewMakesOnePointPerGridPointAndStartsEveryCurveWithAMove) {
   const TView views[] = {
       {},
@@ -163,7 +220,7 @@ TEST(PaintGlobe, EveryPointIsItsSpherePointTurnedByAlfaThenBeta) {
                      DegreesToRadians(view.Alfa)),
         DegreesToRadians(view.Beta));
     const auto pixel = [&view](int32_t center, double coordinate) {
-      return WrappingAdd(center, RoundToInt32(static_cast<long double>(view.Radius) * coordinate));
+      return WrappingAdd(center, RoundToInt32(TExtended(view.Radius) * TExtended(coordinate)));
     };
     return std::string(j > 0 && p.Z > 0 ? "LineTo " : "MoveTo ") +
            std::to_string(pixel(view.CenterX, p.X)) + " " +
