@@ -96,6 +96,7 @@ TEST_F(SoftExtended, ConversionsAndRoundingAreX87s) {
   ExpectSame(subnormal, TSoftExtended(subnormal), "from a subnormal double");
 }
 
+#if defined(__x86_64__)
 // The C library's sine of the angle reduced as x87 reduces it, rounded to
 // 64 bits: x87's own within a few units of 2^-64 (neither is correctly
 // rounded, and here the reduced angle is itself rounded to x87's 64 bits).
@@ -114,6 +115,7 @@ TEST_F(SoftExtended, SineAndCosineAreWithinTheirLastBitsOfX87s) {
                 kTolerance);
   }
 }
+#endif
 
 }  // namespace
 }  // namespace globe
