@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "globe/soft_extended.h"
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>

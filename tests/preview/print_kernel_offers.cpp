@@ -4,9 +4,9 @@
 // namespaces may be made, and the newer calls that some attacks make.
 //   print_kernel_offers
 
+#include <string.h>
 #include <sys/utsname.h>
 
-#include <cstring>
 #include <iostream>
 #include <string>
 
