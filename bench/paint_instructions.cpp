@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// One paint into a pixel buffer of the window's start size, for callgrind to
-// count its instructions: the start view, then a turned one. The grid is
-// made by a first paint before either, as the window's first paint makes it.
-//   valgrind --tool=callgrind --toggle-collect='PaintStartView*' build/bench/paint_instructions
-//   valgrind --tool=callgrind --toggle-collect='PaintTurnedView*' build/bench/paint_instructions
+// Paints a view a number of times into a pixel buffer of the window's start
+// size, for callgrind to count the instructions: the difference between two
+// counts, divided by the difference of paints, is one paint's, whatever the
+// program's start and the grid's making (a first paint before the counted
+// ones) cost. The views: "start" (Alfa 0, Béta 0) and "turned" (30, 45).
+//   valgrind --tool=callgrind build/bench/paint_instructions start 11
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "globe/painter.h"
@@ -31,16 +34,17 @@ void Paint(std::vector<uint32_t>& pixels, int32_t alfa, int32_t beta) {
                               .OutlinePen = globe::kOutlinePen});
 }
 
-[[gnu::noinline]] void PaintStartView(std::vector<uint32_t>& pixels) { Paint(pixels, 0, 0); }
-
-[[gnu::noinline]] void PaintTurnedView(std::vector<uint32_t>& pixels) { Paint(pixels, 30, 45); }
-
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::string view = argc == 3 ? argv[1] : "";
+  if (view != "start" && view != "turned") {
+    std::fprintf(stderr, "usage: paint_instructions start|turned COUNT\n");
+    return 2;
+  }
+  const int count = std::stoi(argv[2]);
   std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
   Paint(pixels, 1, 1);
-  PaintStartView(pixels);
-  PaintTurnedView(pixels);
+  for (int i = 0; i < count; ++i) Paint(pixels, view == "start" ? 0 : 30, view == "start" ? 0 : 45);
   return pixels[0] == 0 ? 0 : 1;
 }

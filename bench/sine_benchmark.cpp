@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The extended-precision sine: the processor's instruction against the C
-// library's sinl, over the angles that one paint uses.
+// The extended-precision sine, globe::ExtendedSin (x87's instruction on
+// x86-64, TSoftExtended's elsewhere), against the C library's sinl, over the
+// angles that one paint uses.
 
 #include <benchmark/benchmark.h>
 
@@ -12,22 +13,23 @@
 
 namespace {
 
-template <long double (*Sine)(long double)>
-void SineOfGridAngles(benchmark::State& state) {
+template <typename TSine>
+void SineOfGridAngles(benchmark::State& state, TSine sine) {
   for (auto _ : state) {
-    long double sum = 0;
+    double sum = 0;
     for (int32_t degrees = -360; degrees <= 360; ++degrees) {
-      sum += Sine(globe::DegreesToRadians(degrees));
+      sum += sine(globe::DegreesToRadians(degrees));
     }
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * 721);
 }
 
-long double LibrarySin(long double x) { return sinl(x); }
+double Extended(double x) { return static_cast<double>(globe::ExtendedSin(globe::TExtended(x))); }
+double Library(double x) { return static_cast<double>(sinl(x)); }
 
-BENCHMARK(SineOfGridAngles<globe::ExtendedSin>)->Name("ExtendedSin");
-BENCHMARK(SineOfGridAngles<LibrarySin>)->Name("sinl");
+BENCHMARK_CAPTURE(SineOfGridAngles, ExtendedSin, Extended);
+BENCHMARK_CAPTURE(SineOfGridAngles, sinl, Library);
 
 }  // namespace
 
