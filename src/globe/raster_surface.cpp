@@ -104,8 +104,8 @@ TSpan EllipseRow(int64_t row, uint64_t w, uint64_t h) {
   // A double is close enough: the searches below make the estimate exact.
   // (A long double would be binary128 in software on arm64, several times
   // the rest of the row's cost.)
-  const double estimate = static_cast<double>(w) * std::sqrt(static_cast<double>(rest)) /
-                          static_cast<double>(h);
+  const double estimate =
+      static_cast<double>(w) * std::sqrt(static_cast<double>(rest)) / static_cast<double>(h);
   uint64_t x = std::min(static_cast<uint64_t>(estimate), w - 1);
   while (x + 1 < w && inside(x + 1)) ++x;
   while (!inside(x)) --x;   // inside(0) holds: rest > 0
