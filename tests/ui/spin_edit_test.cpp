@@ -369,7 +369,7 @@ TEST_F(SpinEditTest, ClosingTheContextMenuLeavesTheTextUnselected) {
   ASSERT_TRUE(edit->hasFocus());
   bool menuShown = false;
   testsupport::WhenPopupShows([&](QWidget* menu) {
-    menuShown = true;
+    menuShown = QTest::qWaitForWindowExposed(menu);
     menu->close();
   });
   QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, inside, edit->mapToGlobal(inside));
