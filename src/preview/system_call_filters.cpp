@@ -101,10 +101,12 @@ class TFilter {
     }
   }
 
-  // The named call answers EPERM.
-  void Refuse(const char* name) {
-    const int number = NumberOf(name);
-    if (number >= 0) Refuse(number);
+  // The named calls' numbers on this architecture; each must be a call here.
+  std::vector<int> NumbersOf(const std::vector<const char*>& names) {
+    std::vector<int> numbers;
+    numbers.reserve(names.size());
+    for (const char* name : names) numbers.push_back(NumberOf(name));
+    return numbers;
   }
 
   // Installs the filter on every thread of the process.
@@ -157,8 +159,8 @@ bool Known(int call) {
   return name != nullptr;
 }
 
-// The numbers of the named calls, where libseccomp knows them.
-std::vector<int> NumbersOf(const std::vector<const char*>& names) {
+// The numbers of the named calls that this build's libseccomp knows.
+std::vector<int> KnownNumbersOf(const std::vector<const char*>& names) {
   std::vector<int> numbers;
   for (const char* name : names) {
     const int number = seccomp_syscall_resolve_name(name);
@@ -173,24 +175,21 @@ bool Contains(const std::vector<int>& numbers, int call) {
 
 }  // namespace
 
+// Every call that the build knows goes through but the writing ones, which
+// are refused, and the opening ones, which go through where their condition
+// lets them.
 void ForbidWritingFiles() {
   const TArchitecture architecture = Architecture();
-  const std::vector<TCall> opening = OpeningCalls(architecture);
-  std::vector<const char*> openingNames;
-  openingNames.reserve(opening.size());
-  for (const TCall& call : opening) openingNames.push_back(call.Name);
-  const std::vector<int> untouched = NumbersOf(openingNames);
-  const std::vector<int> writing = NumbersOf(WritingCalls(architecture));
-  const std::vector<int> newer = NumbersOf(NewerWritingCalls());
   TFilter filter;
+  const std::vector<TCall> opening = OpeningCalls(architecture);
+  const std::vector<int> opens = filter.NumbersOf(NamesOf(opening));
+  std::vector<int> writing = filter.NumbersOf(WritingCalls(architecture));
+  const std::vector<int> newer = KnownNumbersOf(NewerWritingCalls());
+  writing.insert(writing.end(), newer.begin(), newer.end());
   for (int call = 0; call < kCallNumbers; ++call) {
-    if (Known(call) && !Contains(untouched, call) && !Contains(writing, call) &&
-        !Contains(newer, call)) {
-      filter.Allow(call);
-    }
+    if (Known(call) && !Contains(opens, call) && !Contains(writing, call)) filter.Allow(call);
   }
-  for (const char* name : WritingCalls(architecture)) filter.Refuse(name);
-  for (const int call : newer) filter.Refuse(call);
+  for (const int call : writing) filter.Refuse(call);
   for (const TCall& call : opening) {
     if (call.Condition != TCondition::kAny) filter.Allow(call, 0);
   }

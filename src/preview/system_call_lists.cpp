@@ -160,4 +160,11 @@ std::vector<TCall> DecodingCalls(TArchitecture architecture) {
                  kOwnSignals, kTimeAndProcessFacts});
 }
 
+std::vector<const char*> NamesOf(const std::vector<TCall>& calls) {
+  std::vector<const char*> names;
+  names.reserve(calls.size());
+  for (const TCall& call : calls) names.push_back(call.Name);
+  return names;
+}
+
 }  // namespace confine

@@ -57,4 +57,7 @@ std::vector<TCall> OpeningCalls(TArchitecture architecture);
 // The second filter, for decoding: the only calls it lets through.
 std::vector<TCall> DecodingCalls(TArchitecture architecture);
 
+// The calls' names, in their order.
+std::vector<const char*> NamesOf(const std::vector<TCall>& calls);
+
 }  // namespace confine

@@ -20,12 +20,6 @@ struct TArchitectureCase {
 const TArchitectureCase kArchitectures[] = {{"x86_64", TArchitecture::kX86_64},
                                             {"aarch64", TArchitecture::kAarch64}};
 
-std::vector<const char*> NamesOf(const std::vector<TCall>& calls) {
-  std::vector<const char*> names;
-  for (const TCall& call : calls) names.push_back(call.Name);
-  return names;
-}
-
 // The call's number on the architecture as libseccomp knows it: a negative
 // number for a call of other architectures only, __NR_SCMP_ERROR for a name
 // that it does not know at all.
