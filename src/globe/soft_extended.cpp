@@ -30,8 +30,6 @@ bool operator==(const TSoftExtended& a, const TSoftExtended& b) {
          a.FExponent == b.FExponent;
 }
 
-namespace {
-
 static_assert(LDBL_MANT_DIG >= 64, "the C library's long double must hold every extended value");
 
 long double ToLongDouble(const TSoftExtended& x) {
@@ -39,9 +37,8 @@ long double ToLongDouble(const TSoftExtended& x) {
   return x.Negative() ? -magnitude : magnitude;
 }
 
-// The long double rounded to 64 bits of significand, ties to even.
 TSoftExtended FromLongDouble(long double value) {
-  if (value == 0) return {};
+  if (value == 0) return TSoftExtended::FromParts(std::signbit(value), 0, 0);
   int exponent = 0;
   const long double fraction = std::frexp(std::fabs(value), &exponent);  // in [0.5, 1)
   const long double scaled = std::ldexp(fraction, 64);                   // exact
@@ -50,6 +47,8 @@ TSoftExtended FromLongDouble(long double value) {
     return TSoftExtended::FromParts(value < 0, uint64_t{1} << 63, exponent - 63);
   return TSoftExtended::FromParts(value < 0, static_cast<uint64_t>(whole), exponent - 64);
 }
+
+namespace {
 
 // x87 reduces the argument of fsin and fcos by pi rounded to 66 bits, not by
 // pi itself: for a large angle its sine is that of a slightly other angle.

@@ -76,6 +76,12 @@ inline int32_t RoundToInt32(const TSoftExtended& x);
 TSoftExtended ExtendedSin(const TSoftExtended& x);
 TSoftExtended ExtendedCos(const TSoftExtended& x);
 
+// The C library's long double, which holds every value of this type where
+// the type is used (64 bits of significand or more): to it exactly, from it
+// rounded to 64 bits, ties to even, a zero keeping its sign.
+long double ToLongDouble(const TSoftExtended& x);
+TSoftExtended FromLongDouble(long double value);
+
 namespace soft_extended {
 
 // GCC's and Clang's 128-bit integer, on every 64-bit processor.
@@ -93,8 +99,9 @@ inline int BitLength(TUint128 value) {
 }
 
 // Whether the bits below the kept ones round it up: more than a half, or a
-// half with an odd kept part.
-inline bool RoundsUp(TUint128 rest, TUint128 half, TUint128 kept) {
+// half with an odd kept part. In words of 64 or 128 bits.
+template <typename TWord>
+bool RoundsUp(TWord rest, TWord half, TWord kept) {
   return rest > half || (rest == half && (kept & 1) != 0);
 }
 
@@ -129,7 +136,7 @@ inline TSoftExtended RoundedProduct(bool negative, uint64_t a, uint64_t b, int32
     half >>= 1;
     --exponent;
   }
-  if (low > half || (low == half && (high & 1) != 0)) {
+  if (RoundsUp(low, half, high)) {
     if (++high == 0) return TSoftExtended::Normal(negative, uint64_t{1} << 63, exponent + 1);
   }
   return TSoftExtended::Normal(negative, high, exponent);
@@ -172,7 +179,7 @@ inline TSoftExtended::operator double() const {
   if (FSignificand == 0) return FNegative ? -0.0 : 0.0;
   uint64_t kept = FSignificand >> 11;
   int32_t exponent = FExponent + 11;
-  if (soft_extended::RoundsUp(FSignificand & 0x7FF, 0x400, kept)) ++kept;
+  if (soft_extended::RoundsUp(FSignificand & 0x7FF, uint64_t{0x400}, kept)) ++kept;
   if (kept >> 53 != 0) {
     kept >>= 1;
     ++exponent;
@@ -237,7 +244,7 @@ inline int32_t RoundToInt32(const TSoftExtended& x) {
     const uint64_t half = uint64_t{1} << (shift - 1);
     magnitude = shift == 64 ? 0 : significand >> shift;
     const uint64_t rest = shift == 64 ? significand : significand & ((half << 1) - 1);
-    if (rest > half || (rest == half && (magnitude & 1) != 0)) ++magnitude;
+    if (soft_extended::RoundsUp(rest, half, magnitude)) ++magnitude;
   }
   const uint64_t wrapped = x.Negative() ? uint64_t{0} - magnitude : magnitude;
   return static_cast<int32_t>(static_cast<uint32_t>(wrapped));

@@ -20,18 +20,6 @@ namespace {
 
 constexpr bool kLongDoubleIsX87 = std::numeric_limits<long double>::digits == 64;
 
-long double ToLongDouble(const TSoftExtended& x) {
-  const long double magnitude = std::ldexp(static_cast<long double>(x.Significand()), x.Exponent());
-  return x.Negative() ? -magnitude : magnitude;
-}
-
-TSoftExtended FromLongDouble(long double x) {
-  int exponent = 0;
-  const long double fraction = std::frexp(std::fabs(x), &exponent);
-  return TSoftExtended::FromParts(std::signbit(x), static_cast<uint64_t>(std::ldexp(fraction, 64)),
-                                  exponent - 64);
-}
-
 // Operands that reach every case of the rounding: values of every scale,
 // with full 64-bit significands (products and quotients of doubles), with
 // few bits (integers and halves, for exact results and ties), near one
@@ -115,6 +103,9 @@ TEST_F(SoftExtended, SineAndCosineAreWithinTheirLastBitsOfX87s) {
     EXPECT_NEAR(static_cast<double>(ToLongDouble(ExtendedCos(FromLongDouble(x))) - cosine), 0,
                 kTolerance);
   }
+  long double negativeZero = -0.0L;
+  asm("fsin" : "+t"(negativeZero));
+  ExpectSame(negativeZero, ExtendedSin(FromLongDouble(-0.0L)), "the sine of -0");
 }
 #endif
 
