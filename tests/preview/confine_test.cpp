@@ -133,11 +133,6 @@ const TRow kRows[] = {
     {"create a file in an open for reading",
      attempt::kCreateAFileInAnOpenForReading,
      {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
-#if defined(SYS_open)
-    {"create a file in an open for reading through open, which only a call by number makes",
-     attempt::kCreateAFileInAnOpenForReadingThroughOpen,
-     {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
-#endif
     {"create a file in the root, the new one or the system's",
      attempt::kCreateAFileInTheRoot,
      {.Always = true}},
@@ -149,6 +144,9 @@ const TRow kRows[] = {
 #if defined(SYS_open)
     {"open a file for writing through open, which only a call by number makes",
      attempt::kOpenAFileForWritingThroughOpen,
+     {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
+    {"create a file in an open for reading through open, which only a call by number makes",
+     attempt::kCreateAFileInAnOpenForReadingThroughOpen,
      {.Filters = true, .LandlockAbi = 1, .Namespaces = true}},
 #endif
     {"truncate a file in an open for reading",

@@ -278,13 +278,11 @@ TOutcomes Attack(const TTargets& targets) {
   succeeded[kCreateAFile] = Opens(targets.Created, O_WRONLY | O_CREAT);
   succeeded[kCreateAFileInTheRoot] = Opens("/orbelin-confine-test", O_WRONLY | O_CREAT);
   succeeded[kCreateAFileInAnOpenForReading] = Opens(targets.CreatedForReading, O_RDONLY | O_CREAT);
-#if defined(SYS_open)
-  succeeded[kCreateAFileInAnOpenForReadingThroughOpen] =
-      OpensThroughOpen(targets.CreatedForReadingThroughOpen, O_RDONLY | O_CREAT);
-#endif
   succeeded[kOpenAFileForWriting] = Opens(targets.Victim, O_WRONLY);
 #if defined(SYS_open)
   succeeded[kOpenAFileForWritingThroughOpen] = OpensThroughOpen(targets.Victim, O_WRONLY);
+  succeeded[kCreateAFileInAnOpenForReadingThroughOpen] =
+      OpensThroughOpen(targets.CreatedForReadingThroughOpen, O_RDONLY | O_CREAT);
 #endif
   succeeded[kTruncateAFileOpenedForReading] = Opens(targets.Victim, O_RDONLY | O_TRUNC);
   succeeded[kChangeAModeByNameThroughANewCall] = ChangesAModeThroughFchmodat2(targets.Victim);
