@@ -30,24 +30,8 @@ TTurn TurnOf(double angle) {
   return {ExtendedSin(t), ExtendedCos(t)};
 }
 
-TVector3 RotateAboutX(const TVector3& source, const TTurn& turn) {
-  TVector3 result;
-  result.X = source.X;
-  result.Y = static_cast<double>(turn.Cos * source.Y + turn.Sin * source.Z);
-  result.Z = static_cast<double>(-turn.Sin * source.Y + turn.Cos * source.Z);
-  return result;
-}
-
 TVector3 RotateAboutX(const TVector3& source, double angle) {
   return RotateAboutX(source, TurnOf(angle));
-}
-
-TVector3 RotateAboutY(const TVector3& source, const TTurn& turn) {
-  TVector3 result;
-  result.X = static_cast<double>(turn.Cos * source.X + turn.Sin * source.Z);
-  result.Y = source.Y;
-  result.Z = static_cast<double>(-turn.Sin * source.X + turn.Cos * source.Z);
-  return result;
 }
 
 TVector3 RotateAboutY(const TVector3& source, double angle) {

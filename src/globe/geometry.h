@@ -33,11 +33,30 @@ struct TTurn {
 TTurn TurnOf(double angle);
 
 // Turns a point about the X axis; a positive angle carries +Z towards +Y.
-TVector3 RotateAboutX(const TVector3& source, const TTurn& turn);
+// The turns by a TTurn are always inline: the paint turns every point of its
+// grid twice, and a call, as GCC's -O2 leaves it, costs arm64's software
+// extended real a seventh of a paint. Each formula is evaluated as written,
+// left to right, in extended precision, and rounded to a double once, when
+// it is stored.
+[[gnu::always_inline]] inline TVector3 RotateAboutX(const TVector3& source, const TTurn& turn) {
+  TVector3 result;
+  result.X = source.X;
+  result.Y = static_cast<double>(turn.Cos * source.Y + turn.Sin * source.Z);
+  result.Z = static_cast<double>(-turn.Sin * source.Y + turn.Cos * source.Z);
+  return result;
+}
+
 TVector3 RotateAboutX(const TVector3& source, double angle);
 
 // Turns a point about the Y axis; a positive angle carries +Z towards +X.
-TVector3 RotateAboutY(const TVector3& source, const TTurn& turn);
+[[gnu::always_inline]] inline TVector3 RotateAboutY(const TVector3& source, const TTurn& turn) {
+  TVector3 result;
+  result.X = static_cast<double>(turn.Cos * source.X + turn.Sin * source.Z);
+  result.Y = source.Y;
+  result.Z = static_cast<double>(-turn.Sin * source.X + turn.Cos * source.Z);
+  return result;
+}
+
 TVector3 RotateAboutY(const TVector3& source, double angle);
 
 }  // namespace globe

@@ -40,8 +40,8 @@ const std::vector<TCurve>& UnitGrid() {
   return grid;
 }
 
-int32_t ToPixel(int32_t center, int32_t radius, double coordinate) {
-  const TExtended offset = TExtended(radius) * TExtended(coordinate);
+int32_t ToPixel(int32_t center, TExtended radius, double coordinate) {
+  const TExtended offset = radius * TExtended(coordinate);
   return WrappingAdd(center, RoundToInt32(offset));
 }
 
@@ -50,12 +50,17 @@ int32_t ToPixel(int32_t center, int32_t radius, double coordinate) {
 // the far side, is only moved to.
 void PaintCurve(TSurface& surface, const TPaintInputs& inputs, const TTurn& alfa, const TTurn& beta,
                 const TCurve& curve) {
+  // Read once: the surface's calls could otherwise change them, for all the
+  // compiler knows.
+  const int32_t centerX = inputs.CenterX;
+  const int32_t centerY = inputs.CenterY;
+  const TExtended radius = inputs.Radius;
   for (int32_t j = 0; j < kPointsPerCurve; ++j) {
     const TVector3& p = curve[j];
     const TVector3 q = RotateAboutX(p, alfa);
     const TVector3 r = RotateAboutY(q, beta);
-    const int32_t x = ToPixel(inputs.CenterX, inputs.Radius, r.X);
-    const int32_t y = ToPixel(inputs.CenterY, inputs.Radius, r.Y);
+    const int32_t x = ToPixel(centerX, radius, r.X);
+    const int32_t y = ToPixel(centerY, radius, r.Y);
     if (j > 0 && r.Z > 0) {
       surface.LineTo(x, y);
     } else {

@@ -12,7 +12,7 @@ using soft_extended::TUint128;
 
 // Two 64-bit steps of long division: a quotient of at least 127 bits, and
 // the remainder's trace jammed into its lowest.
-TSoftExtended operator/(const TSoftExtended& a, const TSoftExtended& b) {
+TSoftExtended operator/(TSoftExtended a, TSoftExtended b) {
   const bool negative = a.FNegative != b.FNegative;
   if (a.FSignificand == 0) return TSoftExtended::FromParts(negative, 0, 0);
   const int shift = a.FSignificand >= b.FSignificand ? 63 : 64;
@@ -24,7 +24,7 @@ TSoftExtended operator/(const TSoftExtended& a, const TSoftExtended& b) {
   return Rounded(negative, quotient, a.FExponent - b.FExponent - shift - 64);
 }
 
-bool operator==(const TSoftExtended& a, const TSoftExtended& b) {
+bool operator==(TSoftExtended a, TSoftExtended b) {
   if (a.FSignificand == 0 && b.FSignificand == 0) return true;
   return a.FNegative == b.FNegative && a.FSignificand == b.FSignificand &&
          a.FExponent == b.FExponent;
@@ -32,7 +32,7 @@ bool operator==(const TSoftExtended& a, const TSoftExtended& b) {
 
 static_assert(LDBL_MANT_DIG >= 64, "the C library's long double must hold every extended value");
 
-long double ToLongDouble(const TSoftExtended& x) {
+long double ToLongDouble(TSoftExtended x) {
   const long double magnitude = std::ldexp(static_cast<long double>(x.Significand()), x.Exponent());
   return x.Negative() ? -magnitude : magnitude;
 }
@@ -61,7 +61,7 @@ struct TReduced {
   bool Odd;           // k odd: the sine and cosine change their signs
 };
 
-TReduced Reduced(const TSoftExtended& x) {
+TReduced Reduced(TSoftExtended x) {
   const int32_t shift = x.Exponent() + 64;
   if (x.Significand() == 0 || shift < 1 || shift > 62) return {ToLongDouble(x), false};
   const TUint128 units = TUint128{x.Significand()} << shift;
@@ -75,13 +75,13 @@ TReduced Reduced(const TSoftExtended& x) {
 
 }  // namespace
 
-TSoftExtended ExtendedSin(const TSoftExtended& x) {
+TSoftExtended ExtendedSin(TSoftExtended x) {
   const TReduced reduced = Reduced(x);
   const long double sine = std::sin(reduced.Angle);
   return FromLongDouble(reduced.Odd ? -sine : sine);
 }
 
-TSoftExtended ExtendedCos(const TSoftExtended& x) {
+TSoftExtended ExtendedCos(TSoftExtended x) {
   const TReduced reduced = Reduced(x);
   const long double cosine = std::cos(reduced.Angle);
   return FromLongDouble(reduced.Odd ? -cosine : cosine);

@@ -54,32 +54,33 @@ class TSoftExtended {
     x.FNegative = !x.FNegative;
     return x;
   }
-  friend TSoftExtended operator+(const TSoftExtended& a, const TSoftExtended& b);
-  friend TSoftExtended operator-(const TSoftExtended& a, const TSoftExtended& b) { return a + -b; }
-  friend TSoftExtended operator*(const TSoftExtended& a, const TSoftExtended& b);
-  friend TSoftExtended operator/(const TSoftExtended& a, const TSoftExtended& b);
-  friend bool operator==(const TSoftExtended& a, const TSoftExtended& b);
+  friend TSoftExtended operator+(TSoftExtended a, TSoftExtended b);
+  friend TSoftExtended operator-(TSoftExtended a, TSoftExtended b) { return a + -b; }
+  friend TSoftExtended operator*(TSoftExtended a, TSoftExtended b);
+  friend TSoftExtended operator/(TSoftExtended a, TSoftExtended b);
+  friend bool operator==(TSoftExtended a, TSoftExtended b);
 
  private:
-  bool FNegative = false;
+  // In this order the value takes 16 bytes, two registers when passed.
   uint64_t FSignificand = 0;
   int32_t FExponent = 0;
+  bool FNegative = false;
 };
 
 // Nearest integer, an exact half going to the even neighbour, reduced to a
 // signed 32-bit value modulo 2^32. The value must lie within the 64-bit range.
-inline int32_t RoundToInt32(const TSoftExtended& x);
+inline int32_t RoundToInt32(TSoftExtended x);
 
 // The sine and cosine, of the angle reduced as x87 reduces it, through the
 // C library's long double functions (at least 64 bits of significand where
 // this type is used), rounded to 64 bits.
-TSoftExtended ExtendedSin(const TSoftExtended& x);
-TSoftExtended ExtendedCos(const TSoftExtended& x);
+TSoftExtended ExtendedSin(TSoftExtended x);
+TSoftExtended ExtendedCos(TSoftExtended x);
 
 // The C library's long double, which holds every value of this type where
 // the type is used (64 bits of significand or more): to it exactly, from it
 // rounded to 64 bits, ties to even, a zero keeping its sign.
-long double ToLongDouble(const TSoftExtended& x);
+long double ToLongDouble(TSoftExtended x);
 TSoftExtended FromLongDouble(long double value);
 
 namespace soft_extended {
@@ -87,72 +88,50 @@ namespace soft_extended {
 // GCC's and Clang's 128-bit integer, on every 64-bit processor.
 __extension__ typedef unsigned __int128 TUint128;
 
-// Bits kept below a sum's operands, so that the rounding point of any sum
-// lies at least two bits above the lowest one, where an inexact alignment's
-// bits are jammed: the result is then rounded as the exact sum would be.
-inline constexpr int kGuardBits = 62;
-
-inline int BitLength(TUint128 value) {
-  const auto high = static_cast<uint64_t>(value >> 64);
-  if (high != 0) return 128 - std::countl_zero(high);
-  return 64 - std::countl_zero(static_cast<uint64_t>(value));
-}
+// Bits kept below the larger operand of a sum: its significand at bits 126
+// to 63, a carry above it. The smaller one, aligned, loses bits only where it
+// lies 64 or more below, and those are jammed into bit 0, at least two bits
+// below the rounding point of any such sum, which is then rounded as the
+// exact one would be.
+inline constexpr int kGuardBits = 63;
 
 // Whether the bits below the kept ones round it up: more than a half, or a
-// half with an odd kept part. In words of 64 or 128 bits.
-template <typename TWord>
-bool RoundsUp(TWord rest, TWord half, TWord kept) {
+// half with an odd kept part.
+inline bool RoundsUp(uint64_t rest, uint64_t half, uint64_t kept) {
   return rest > half || (rest == half && (kept & 1) != 0);
 }
 
 // value * 2^exponent rounded to 64 bits, ties to even. value may be zero.
+// Its top 64 bits are kept, the low word beneath them is the rest: a
+// product's, a sum's or a quotient's 128 bits need no wider shift.
 inline TSoftExtended Rounded(bool negative, TUint128 value, int32_t exponent) {
-  const int excess = BitLength(value) - 64;
-  if (excess <= 0)
-    return TSoftExtended::FromParts(negative, static_cast<uint64_t>(value), exponent);
-  const TUint128 half = TUint128{1} << (excess - 1);
-  TUint128 kept = value >> excess;
-  exponent += excess;
-  if (RoundsUp(value & ((half << 1) - 1), half, kept)) ++kept;
-  if (kept >> 64 != 0) {  // rounded up to 2^64
-    kept >>= 1;
-    ++exponent;
+  auto high = static_cast<uint64_t>(value >> 64);
+  auto low = static_cast<uint64_t>(value);
+  if (high == 0) return TSoftExtended::FromParts(negative, low, exponent);  // exact
+  const int shift = std::countl_zero(high);
+  if (shift != 0) {
+    high = (high << shift) | (low >> (64 - shift));
+    low <<= shift;
   }
-  return TSoftExtended::Normal(negative, static_cast<uint64_t>(kept), exponent);
-}
-
-// The product of two significands, each with its top bit set, rounded to 64
-// bits: the product has 127 or 128 bits, so that the rounding needs only
-// its two words.
-inline TSoftExtended RoundedProduct(bool negative, uint64_t a, uint64_t b, int32_t exponent) {
-  const TUint128 product = TUint128{a} * b;
-  auto high = static_cast<uint64_t>(product >> 64);
-  auto low = static_cast<uint64_t>(product);
-  uint64_t half = uint64_t{1} << 63;
-  exponent += 64;
-  if ((high >> 63) == 0) {  // 127 bits: one more of them kept
-    high = (high << 1) | (low >> 63);
-    low &= half - 1;
-    half >>= 1;
-    --exponent;
-  }
-  if (RoundsUp(low, half, high)) {
-    if (++high == 0) return TSoftExtended::Normal(negative, uint64_t{1} << 63, exponent + 1);
-  }
+  exponent += 64 - shift;
+  if (RoundsUp(low, uint64_t{1} << 63, high) && ++high == 0)  // rounded up to 2^64
+    return TSoftExtended::Normal(negative, uint64_t{1} << 63, exponent + 1);
   return TSoftExtended::Normal(negative, high, exponent);
 }
 
-// The value shifted right, with a 1 jammed into its lowest bit where any bit
-// that is set fell off.
-inline TUint128 ShiftedRightJammed(TUint128 value, int32_t shift) {
-  if (shift == 0) return value;
-  if (shift >= 128) return value != 0 ? 1 : 0;
-  const bool lost = (value & ((TUint128{1} << shift) - 1)) != 0;
-  return (value >> shift) | (lost ? 1 : 0);
+// The smaller significand of a sum, `distance` (0 to 65) places below the
+// larger at bits 126 to 63: shifted left within the word where it stays
+// whole, or right by one or two bits, a 1 jammed into its lowest bit where a
+// set bit fell off.
+inline TUint128 Aligned(uint64_t significand, int32_t distance) {
+  if (distance <= kGuardBits) return TUint128{significand} << (kGuardBits - distance);
+  const int32_t shift = distance - kGuardBits;
+  const bool lost = (significand & ((uint64_t{1} << shift) - 1)) != 0;
+  return (significand >> shift) | (lost ? 1 : 0);
 }
 
 // Whether |a| < |b|, both not zero.
-inline bool SmallerMagnitude(const TSoftExtended& a, const TSoftExtended& b) {
+inline bool SmallerMagnitude(TSoftExtended a, TSoftExtended b) {
   if (a.Exponent() != b.Exponent()) return a.Exponent() < b.Exponent();
   return a.Significand() < b.Significand();
 }
@@ -194,22 +173,23 @@ inline TSoftExtended::operator double() const {
   return std::bit_cast<double>(bits);
 }
 
-inline TSoftExtended operator+(const TSoftExtended& a, const TSoftExtended& b) {
+// Always inline: left to the compiler it is called, its operands and result
+// pass through memory, and on arm64 that was a sixth of a paint.
+[[gnu::always_inline]] inline TSoftExtended operator+(TSoftExtended a, TSoftExtended b) {
   using namespace soft_extended;
   if (a.FSignificand == 0) {
     return b.FSignificand != 0 ? b : TSoftExtended::FromParts(a.FNegative && b.FNegative, 0, 0);
   }
   if (b.FSignificand == 0) return a;
   const bool swap = SmallerMagnitude(a, b);
-  const TSoftExtended& large = swap ? b : a;
-  const TSoftExtended& small = swap ? a : b;
+  const TSoftExtended large = swap ? b : a;
+  const TSoftExtended small = swap ? a : b;
   // Less than a quarter of the larger's last unit: the larger, rounded, as
   // a sum or a difference (where its significand is a power of two, the
   // unit below it is half, and still more than twice the smaller).
   if (large.FExponent - small.FExponent >= 66) return large;
   const TUint128 high = TUint128{large.FSignificand} << kGuardBits;
-  const TUint128 low = ShiftedRightJammed(TUint128{small.FSignificand} << kGuardBits,
-                                          large.FExponent - small.FExponent);
+  const TUint128 low = Aligned(small.FSignificand, large.FExponent - small.FExponent);
   const int32_t exponent = large.FExponent - kGuardBits;
   if (large.FNegative == small.FNegative) return Rounded(large.FNegative, high + low, exponent);
   // An exact cancellation is +0, as at the default rounding.
@@ -219,7 +199,7 @@ inline TSoftExtended operator+(const TSoftExtended& a, const TSoftExtended& b) {
 
 // A power of two (a turn's cosine of 1, the start view's) scales the other
 // exactly; zero gives a zero of the product's sign.
-inline TSoftExtended operator*(const TSoftExtended& a, const TSoftExtended& b) {
+inline TSoftExtended operator*(TSoftExtended a, TSoftExtended b) {
   constexpr uint64_t kOne = uint64_t{1} << 63;
   const bool negative = a.FNegative != b.FNegative;
   if (a.FSignificand == 0 || b.FSignificand == 0) return TSoftExtended::FromParts(negative, 0, 0);
@@ -229,11 +209,11 @@ inline TSoftExtended operator*(const TSoftExtended& a, const TSoftExtended& b) {
     product.FExponent = a.FExponent + b.FExponent + 63;
     return product;
   }
-  return soft_extended::RoundedProduct(negative, a.FSignificand, b.FSignificand,
-                                       a.FExponent + b.FExponent);
+  return soft_extended::Rounded(negative, soft_extended::TUint128{a.FSignificand} * b.FSignificand,
+                                a.FExponent + b.FExponent);
 }
 
-inline int32_t RoundToInt32(const TSoftExtended& x) {
+inline int32_t RoundToInt32(TSoftExtended x) {
   const int32_t exponent = x.Exponent();
   const uint64_t significand = x.Significand();
   uint64_t magnitude = 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 // The software extended real against x87's long double, which defines the
@@ -67,6 +68,21 @@ TEST_F(SoftExtended, SumsDifferencesProductsAndQuotientsAreX87s) {
       ExpectSame(a * b, softA * softB, "*");
       if (b != 0) ExpectSame(a / b, softA / softB, "/");
     }
+  }
+}
+
+// A part 64 or 65 places below the other, whose lowest bit, shifted out,
+// decides between a tie and more than one: 1 and 1 + 2^-63, times a power.
+TEST_F(SoftExtended, SumsWithAPartFarBelowRoundAsTheExactSum) {
+  const long double justOverOne = 1.0L + std::ldexp(1.0L, -63);
+  for (const auto& [a, b] : std::vector<std::pair<long double, long double>>{
+           {1.0L, std::ldexp(justOverOne, -64)},
+           {1.0L, -std::ldexp(justOverOne, -65)},
+           {-1.0L, std::ldexp(justOverOne, -65)},
+           {std::ldexp(1.0L, 40), std::ldexp(justOverOne, -24)}}) {
+    SCOPED_TRACE(testing::Message() << static_cast<double>(a) << ", " << static_cast<double>(b));
+    ExpectSame(a + b, FromLongDouble(a) + FromLongDouble(b), "+");
+    ExpectSame(b + a, FromLongDouble(b) + FromLongDouble(a), "+");
   }
 }
 
