@@ -94,6 +94,13 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "bitmap. globe-render paints the same views without a window, to PNG, SVG\n"
   "or a trace of the drawing operations.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
+# A cross-built package is labelled with the architecture it was built for,
+# the compilers' (CPack would ask the machine's dpkg).
+if(CMAKE_CROSSCOMPILING)
+  execute_process(COMMAND dpkg-architecture -t${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+    ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Natively on Wayland with Qt's plugin; through Xwayland without it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)

@@ -114,8 +114,8 @@ inline TSoftExtended Rounded(bool negative, TUint128 value, int32_t exponent) {
     low <<= shift;
   }
   exponent += 64 - shift;
-  if (RoundsUp(low, uint64_t{1} << 63, high) && ++high == 0)  // rounded up to 2^64
-    return TSoftExtended::Normal(negative, uint64_t{1} << 63, exponent + 1);
+  if (RoundsUp(low, uint64_t{1} << 63, high)) ++high;
+  if (high == 0) return TSoftExtended::Normal(negative, uint64_t{1} << 63, exponent + 1);  // 2^64
   return TSoftExtended::Normal(negative, high, exponent);
 }
 

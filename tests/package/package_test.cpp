@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
@@ -34,28 +35,62 @@ TOutput Shell(const std::string& command) {
   return output;
 }
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+// Appended in steps: GCC 12 at -O3 warns of an overlap that cannot happen in
+// "'" + text (its -Wrestrict's false alarm on a string's insert).
+std::string Quoted(const fs::path& path) {
+  std::string quoted = "'";
+  quoted += path.string();
+  quoted += "'";
+  return quoted;
+}
 
+// Debian's name for the processor that this test, and so the package, was
+// built for; on one that the project does not name, a native build's, which
+// dpkg tells.
+std::string BuiltFor() {
+#if defined(__x86_64__)
+  return "amd64";
+#elif defined(__aarch64__)
+  return "arm64";
+#else
+  std::string name = Shell("dpkg --print-architecture").Text;
+  name.erase(name.find_last_not_of('\n') + 1);
+  return name;
+#endif
+}
+
+// The package is made once a process, in a folder of the process's own
+// (CTest runs each test in a process of its own, side by side). Where it
+// cannot be made, every test fails with the reason: a failure in
+// SetUpTestSuite itself would only skip them.
 class DebianPackage : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    FFolder = fs::path(testing::TempDir()) / "orbelin-package";
-    fs::remove_all(FFolder);
-    fs::create_directories(FFolder / "root");
+  static void SetUpTestSuite() { FFailure = Pack(); }
+  static void TearDownTestSuite() {
+    if (!FFolder.empty()) fs::remove_all(FFolder);
+  }
+  void SetUp() override { ASSERT_TRUE(FFailure.empty()) << FFailure; }
+
+  // Why the package could not be made and unpacked, or nothing.
+  static std::string Pack() {
+    std::string folder = (fs::path(testing::TempDir()) / "orbelin-package-XXXXXX").string();
+    if (!mkdtemp(folder.data())) return "mkdtemp: " + folder;
+    FFolder = folder;
     const TOutput packed =
         Shell("cpack -G DEB --config " + Quoted(CPACK_CONFIG) + " -B " + Quoted(FFolder));
-    ASSERT_TRUE(packed.Succeeded) << packed.Text;
-    FPackage = FFolder / ("orbelin_" ORBELIN_VERSION "_amd64.deb");
-    ASSERT_TRUE(fs::exists(FPackage)) << packed.Text;
+    if (!packed.Succeeded) return packed.Text;
+    FPackage = FFolder / ("orbelin_" ORBELIN_VERSION "_" + BuiltFor() + ".deb");
+    if (!fs::exists(FPackage)) return "no " + FPackage.filename().string() + ":\n" + packed.Text;
     const TOutput unpacked =
         Shell("dpkg-deb -x " + Quoted(FPackage) + " " + Quoted(FFolder / "root"));
-    ASSERT_TRUE(unpacked.Succeeded) << unpacked.Text;
+    return unpacked.Succeeded ? "" : unpacked.Text;
   }
 
   static std::string Field(const std::string& name) {
     return Shell("dpkg-deb -f " + Quoted(FPackage) + " " + name).Text;
   }
 
+  static inline std::string FFailure;
   static inline fs::path FFolder;
   static inline fs::path FPackage;
 };
@@ -64,6 +99,7 @@ TEST_F(DebianPackage, StatesWhatItIsAndWhatItNeeds) {
   EXPECT_EQ(Field("Package"), "orbelin\n");
   EXPECT_EQ(Field("Version"), ORBELIN_VERSION "\n");
   EXPECT_EQ(Field("Section"), "science\n");
+  EXPECT_EQ(Field("Architecture"), BuiltFor() + "\n");
   EXPECT_NE(Field("Maintainer"), "\n");
   EXPECT_NE(Field("Description").find("wireframe globe"), std::string::npos);
   const std::string depends = Field("Depends");
