@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QResizeEvent>
-#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -22,8 +21,6 @@ namespace {
 constexpr int kDesignPixelsPerInch = 96;
 constexpr int kDesignTextHeight = 13;
 constexpr int kFrameWaitMs = 500;
-constexpr int kFrameWatchMs = 5000;
-constexpr int kFrameWatchStepMs = 20;
 
 // A layout's number scaled by numerator over denominator, -1 where the
 // result is no int32_t, as the system's MulDiv answers.
@@ -173,15 +170,15 @@ void TForm::FitOuterSize() {
 // title bar on), states it once it has mapped the window; the frame stated
 // then wins, and the client area is fitted to it once: where none was said
 // beforehand, before the first paint if it shows within half a second; else
-// as soon as it shows within the next five seconds, while the program runs
-// on.
+// as soon as it is stated, however late (a busy machine may take seconds),
+// while the program runs on. A frame of nothing is fitted too, and the
+// watch goes on: it may be an answer that came late, before the real frame.
 void TForm::FitOuterSizeToMappedFrame() {
   if (FMappedFrameWatched) return;
   FMappedFrameWatched = true;
-  if (!FFrame && FitToStatedFrame(kFrameWaitMs)) return;
-  FFrameLooksLeft = kFrameWatchMs / kFrameWatchStepMs;
-  connect(&FFrameWatch, &QTimer::timeout, this, &TForm::LookForMappedFrame);
-  FFrameWatch.start(kFrameWatchStepMs);
+  if (!FFrame && FitToStatedFrame(kFrameWaitMs) && !FFrame->isNull()) return;
+  FFrameWatch = std::make_unique<TFrameStatedWatch>(
+      this, [this] { return !FitToStatedFrame(0) || FFrame->isNull(); });
 }
 
 // Whether the window manager has stated a frame other than the one the
@@ -202,10 +199,6 @@ void TForm::FitOuterSizeToOwnFrame() {
   FOwnFrameFitted = true;
   const QMargins frame = windowHandle()->frameMargins();
   if (!frame.isNull()) resize(FOuterBounds.marginsRemoved(frame).size());
-}
-
-void TForm::LookForMappedFrame() {
-  if (FitToStatedFrame(0) || --FFrameLooksLeft <= 0) FFrameWatch.stop();
 }
 
 void TForm::resizeEvent(QResizeEvent* event) {

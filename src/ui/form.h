@@ -4,14 +4,15 @@
 #include <QColor>
 #include <QPoint>
 #include <QRect>
-#include <QTimer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 #include <vector>
 
 #include "ui/events.h"
+#include "ui/frame_extents.h"
 
 namespace ui {
 
@@ -70,7 +71,6 @@ class TForm : public QWidget {
   void FocusFirstControl();
   void FitOuterSize();
   void FitOuterSizeToMappedFrame();
-  void LookForMappedFrame();
   bool FitToStatedFrame(int withinMs);
   void FitOuterSizeToOwnFrame();
   void WatchExposes();
@@ -80,8 +80,7 @@ class TForm : public QWidget {
 
   QRect FOuterBounds;
   bool FOuterSizeFitted = false;
-  QTimer FFrameWatch;  // looks for a frame stated late
-  int FFrameLooksLeft = 0;
+  std::unique_ptr<TFrameStatedWatch> FFrameWatch;  // for a frame stated late
   bool FOwnFrameFitted = false;
   // The frame that the client area is fitted to; none where the window
   // manager did not say it before the window showed.

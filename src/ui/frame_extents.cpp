@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/frame_extents.h"
 
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
+
+#include <xcb/xproto.h>
 
 // Xlib's macros (None, Bool, Status) come last, after every other header.
 #include <X11/Xatom.h>
@@ -105,6 +112,34 @@ std::optional<QMargins> FrameExtentsOnceMapped(QWidget* window, int withinMs) {
   if (!display) return std::nullopt;
   XFlush(display);
   return WaitForFrameExtents(display, static_cast<Window>(window->winId()), withinMs);
+}
+
+TFrameStatedWatch::TFrameStatedWatch(QWidget* window, std::function<bool()> onStated)
+    : FOnStated(std::move(onStated)) {
+  Display* display = X11Display();
+  if (!display) return;
+  FWindow = static_cast<uint32_t>(window->winId());
+  FFrameExtents = static_cast<uint32_t>(XInternAtom(display, "_NET_FRAME_EXTENTS", False));
+  QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+TFrameStatedWatch::~TFrameStatedWatch() { Stop(); }
+
+// Removing a filter is safe while it filters.
+void TFrameStatedWatch::Stop() {
+  if (FWindow == 0) return;
+  FWindow = 0;
+  QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool TFrameStatedWatch::nativeEventFilter(const QByteArray& eventType, void* message,
+                                          qintptr* /*result*/) {
+  if (FWindow == 0 || eventType != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
+  const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+  if (change->window == FWindow && change->atom == FFrameExtents && !FOnStated()) Stop();
+  return false;
 }
 
 }  // namespace ui

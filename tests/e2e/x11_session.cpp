@@ -77,6 +77,9 @@ void TX11Session::StartWindowManager() {
     case TWindowManager::NoFrameAnswered:
       FWindowManager = Spawn({LATE_FRAME_WM, "--answer-none"}, FEnvironment);
       break;
+    case TWindowManager::NoFrameAnsweredOnMap:
+      FWindowManager = Spawn({LATE_FRAME_WM, "--answer-none-on-map"}, FEnvironment);
+      break;
     default:
       FWindowManager = Spawn({LATE_FRAME_WM}, FEnvironment);
   }

@@ -22,8 +22,8 @@ struct _XDisplay;
 namespace e2e {
 
 // No window manager, openbox, or one that states its frame a second after it
-// maps the window or that answers none before.
-enum class TWindowManager { Absent, Openbox, LateFrame, NoFrameAnswered };
+// maps the window, and that answers none before, or only as it maps it.
+enum class TWindowManager { Absent, Openbox, LateFrame, NoFrameAnswered, NoFrameAnsweredOnMap };
 
 // What the layout makes of a font whose text height is TextHeight: the
 // panel's height and the start radius, from the designed drawing area (0,

@@ -17,9 +17,9 @@
 #include "e2e/x11_session.h"
 
 // The program on an X server of the test's own, bare or under a window
-// manager (openbox, or a stand-in that states its frame late or answers
-// none before), at several dots per inch for fonts: the cases that every
-// desktop shares (cases/) and what only X11 shows.
+// manager (openbox, or a stand-in that states its frame late, and answers
+// none before or only as it maps the window), at several dots per inch for fonts: the cases that
+// every desktop shares (cases/) and what only X11 shows.
 namespace e2e {
 namespace {
 
@@ -37,7 +37,8 @@ const std::vector<TX11Desktop>& Desktops() {
       {{"Openbox96", false, 1, {}}, TWindowManager::Openbox, 96},
       {{"Openbox120", false, 1, {}}, TWindowManager::Openbox, 120},
       {{"LateFrame96", false, 1, {}}, TWindowManager::LateFrame, 96},
-      {{"NoFrameAnswered96", false, 1, {}}, TWindowManager::NoFrameAnswered, 96}};
+      {{"NoFrameAnswered96", false, 1, {}}, TWindowManager::NoFrameAnswered, 96},
+      {{"NoFrameAnsweredOnMap96", false, 1, {}}, TWindowManager::NoFrameAnsweredOnMap, 96}};
   return desktops;
 }
 

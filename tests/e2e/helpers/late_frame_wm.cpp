@@ -3,8 +3,10 @@
 // window and states the frame one second after: a window manager that is slow
 // to tell. With --answer-none it answers a request for the frame before the
 // window is mapped with no frame at all, as GNOME 48 does, and still states
-// the real one a second after. It maps what asks to be mapped and grants what
-// asks to be moved or resized; it draws no frame.
+// the real one a second after; with --answer-none-on-map it gives that answer
+// only as it maps the window, as GNOME 48 can on a busy machine. It maps
+// what asks to be mapped and grants what asks to be moved or resized; it
+// draws no frame.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -55,7 +57,9 @@ void StateFrame(Display* display, Window window, const long (&frame)[4]) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool answersNone = argc == 2 && std::string_view(argv[1]) == "--answer-none";
+  const std::string_view mode = argc == 2 ? argv[1] : "";
+  const bool answersOnMap = mode == "--answer-none-on-map";
+  const bool answersNone = mode == "--answer-none" || answersOnMap;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 1;
   const Window root = DefaultRootWindow(display);
@@ -69,11 +73,12 @@ int main(int argc, char** argv) {
       XEvent event;
       XNextEvent(display, &event);
       if (event.type == MapRequest) {
+        if (answersOnMap) StateFrame(display, event.xmaprequest.window, kNoFrame);
         XMapWindow(display, event.xmaprequest.window);
         unstated.emplace_back(event.xmaprequest.window, Clock::now() + kLate);
       } else if (event.type == ConfigureRequest) {
         Grant(display, event.xconfigurerequest);
-      } else if (answersNone && event.type == ClientMessage &&
+      } else if (answersNone && !answersOnMap && event.type == ClientMessage &&
                  event.xclient.message_type == request) {
         StateFrame(display, event.xclient.window, kNoFrame);
       }
