@@ -38,7 +38,11 @@ class TPreviewHelper {
  public:
   using TAnswer = std::function<void(QSize size, const QImage& picture)>;
 
-  static constexpr int kDeadlineMs = 3000;
+  // The helper's work is bounded by its processor time (3 s), which a busy
+  // machine does not stretch; the deadline only ends a helper that waits
+  // without working, and leaves one that works on a busy machine the wall
+  // time it needs for the same processor time.
+  static constexpr int kDeadlineMs = 10000;
 
   // Starts the helper; onAnswer runs once, later, if it answers in time.
   // The process belongs to owner, which waits for it when destroyed.

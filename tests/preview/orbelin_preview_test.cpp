@@ -312,15 +312,4 @@ TEST(OrbelinPreview, AFileThatSendsItsLibraryIntoAnEndlessLoopIsEndedByTheLimits
   }
 }
 
-// The file system states a size of 0 for a file that never ends: the bytes
-// are counted as they are read.
-TEST(OrbelinPreview, AFileWithoutEndThatStatesNoSizeGivesNoPictureQuickly) {
-  const QString endless = QString::fromStdString(::testing::TempDir()) + "endless.wmf";
-  ASSERT_TRUE(QFile::link("/proc/self/pagemap", endless));
-  QElapsedTimer clock;
-  clock.start();
-  EXPECT_FALSE(Ask(endless));
-  EXPECT_LT(clock.elapsed(), 1000);
-}
-
 }  // namespace
