@@ -4,16 +4,19 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QMargins>
+#include <QRect>
 #include <QResizeEvent>
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <memory>
 #include <optional>
 
 #include "picture/mul_div.h"
 #include "ui/events.h"
 #include "ui/frame_extents.h"
-#include "ui/widget_pixels.h"
+#include "ui/window_fit.h"
 
 namespace ui {
 namespace {
@@ -46,12 +49,12 @@ void TForm::SetColor(const QColor& color) {
 }
 
 void TForm::DoCreate() {
-  FCreatedRatio = devicePixelRatio();
+  FFit.CreatedAt(devicePixelRatio());
   if (OnCreate) OnCreate(this);
 }
 
 void TForm::SetOuterBounds(const QRect& bounds) {
-  FOuterBounds = bounds;
+  FFit.Design(bounds);
   move(bounds.topLeft());
   resize(bounds.size());
 }
@@ -76,15 +79,19 @@ void TForm::ScaleLayout() {
   }
 }
 
+// The window's fits to its desktop, step by step, as the window learns what
+// the desktop does (TWindowFit): the designed outer size before it first
+// shows, the frame once it is mapped, the frame that Qt draws, and its
+// device pixels at each exposure.
 void TForm::setVisible(bool visible) {
-  if (visible) FitOuterSize();
+  const bool first = visible && FFit.Stage() == TWindowFit::TStage::kUnshown;
+  if (first) FitBeforeShowing();
   QWidget::setVisible(visible);
-  if (visible) {
-    FocusFirstControl();
-    FitOuterSizeToMappedFrame();
-    FitOuterSizeToOwnFrame();
-    WatchExposes();
-  }
+  if (visible) FocusFirstControl();
+  if (!first) return;
+  FitToMappedFrame();
+  FitToOwnFrame();
+  windowHandle()->installEventFilter(this);
 }
 
 // A Wayland compositor sends keys along with its focus, and Qt makes the
@@ -96,55 +103,28 @@ void TForm::FocusFirstControl() {
   if (!focusWidget()) focusNextPrevChild(true);
 }
 
-void TForm::WatchExposes() {
-  if (FExposesWatched) return;
-  FExposesWatched = true;
-  windowHandle()->installEventFilter(this);
-}
-
 // Qt exposes a window as it first shows it, and again at a new device pixel
 // ratio; the form is then fitted to its pixels before it is painted.
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
-    if (!FShownOnce) {
-      FShownOnce = true;
-      CreateForShownPixels();
+    if (FFit.FirstExposedAtAnotherRatio(devicePixelRatio())) CreateForShownPixels();
+    if (const auto fitted =
+            FFit.WholeDevicePixels(size(), windowHandle()->frameMargins(), devicePixelRatio())) {
+      resize(*fitted);
     }
-    FitToDevicePixels();
   }
   return QWidget::eventFilter(watched, event);
 }
 
-// A Wayland compositor tells a window its device pixel ratio (125 %, say)
-// only once it shows it; until then Qt takes the screen's (200 %). A form
-// created at another ratio than the one its window first shows at is
-// created again for those pixels, as designed, and then laid out as after a
-// resize, before anything of it is painted: nothing of the first creation
-// has been seen or used by then.
+// A form created at another device pixel ratio than the one its window
+// first shows at is created again for those pixels, as designed, and then
+// laid out as after a resize, before anything of it is painted: nothing of
+// the first creation has been seen or used by then.
 void TForm::CreateForShownPixels() {
-  if (devicePixelRatio() == FCreatedRatio) return;
   PlaceAsDesigned();
   DoCreate();
   AlignControls();
   if (OnResize) OnResize(this);
-}
-
-// A compositor draws a window at a fractional scale (150 %, say) into its
-// size times the scale in output pixels: where that is no whole number, it
-// resamples the window's buffer, and lines a pixel wide come out doubled or
-// dropped. The window is then made the nearest size that is whole, once
-// for each ratio, counting the frame that the program draws itself (Qt's
-// title bar, where the compositor leaves the frame to the program, as GNOME
-// does): where the compositor then sets the size itself (KWin keeps a
-// window's size through a change of scale), it has the last word, rather
-// than the two resizing each other for ever.
-void TForm::FitToDevicePixels() {
-  const double ratio = devicePixelRatio();
-  if (ratio == FFittedRatio) return;
-  FFittedRatio = ratio;
-  const QMargins drawnFrame = windowHandle()->frameMargins();
-  const QSize fitted = WholeDevicePixelSize(size().grownBy(drawnFrame), ratio).shrunkBy(drawnFrame);
-  if (fitted != size()) resize(fitted);
 }
 
 void TForm::PlaceAsDesigned() {
@@ -156,49 +136,37 @@ void TForm::PlaceAsDesigned() {
 // The window manager adds its frame around the client area; the client area
 // is made that much smaller before the window first shows, so that the
 // outer size is the designed one and the first OnResize sees the real
-// client area.
-void TForm::FitOuterSize() {
-  if (FOuterSizeFitted || FOuterBounds.isEmpty()) return;
-  FOuterSizeFitted = true;
-  FFrame = RequestFrameExtents(this);
-  // Once the window exists, its position is the client area's too.
-  setGeometry(FOuterBounds.marginsRemoved(FFrame.value_or(QMargins())));
+// client area. Once the window exists, its position is the client area's
+// too.
+void TForm::FitBeforeShowing() {
+  const std::optional<QMargins> said =
+      FFit.Designed() ? RequestFrameExtents(this) : std::optional<QMargins>();
+  TakeBounds(FFit.BeforeShowing(said));
 }
 
-// A window manager that does not say its frame beforehand (KWin), or that
-// answers before it has made the frame (GNOME 48 answers none, then puts a
-// title bar on), states it once it has mapped the window; the frame stated
-// then wins, and the client area is fitted to it once: where none was said
-// beforehand, before the first paint if it shows within half a second; else
-// as soon as it is stated, however late (a busy machine may take seconds),
-// while the program runs on. A frame of nothing is fitted too, and the
-// watch goes on: it may be an answer that came late, before the real frame.
-void TForm::FitOuterSizeToMappedFrame() {
-  if (FMappedFrameWatched) return;
-  FMappedFrameWatched = true;
-  if (!FFrame && FitToStatedFrame(kFrameWaitMs) && !FFrame->isNull()) return;
-  FFrameWatch = std::make_unique<TFrameStatedWatch>(
-      this, [this] { return !FitToStatedFrame(0) || FFrame->isNull(); });
+// The frame stated once the window is mapped: where none was said
+// beforehand (KWin), before the first paint if it shows within half a
+// second; else as soon as it is stated, however late (a busy machine may
+// take seconds), while the program runs on.
+void TForm::FitToMappedFrame() {
+  if (!FFit.Designed()) return;
+  if (FFit.FrameUnsaid()) TakeBounds(FFit.FrameStated(FrameExtentsOnceMapped(this, kFrameWaitMs)));
+  if (FFit.Stage() != TWindowFit::TStage::kShown) return;
+  FFrameWatch = std::make_unique<TFrameStatedWatch>(this, [this] {
+    TakeBounds(FFit.FrameStated(FrameExtentsOnceMapped(this, 0)));
+    return FFit.Stage() == TWindowFit::TStage::kShown;
+  });
 }
 
-// Whether the window manager has stated a frame other than the one the
-// client area is fitted to; the client area is then fitted to it.
-bool TForm::FitToStatedFrame(int withinMs) {
-  const std::optional<QMargins> frame = FrameExtentsOnceMapped(this, withinMs);
-  if (!frame || frame == FFrame) return false;
-  FFrame = frame;
-  setGeometry(FOuterBounds.marginsRemoved(*frame));
-  return true;
+// On Wayland without a frame from the compositor, Qt knows the frame it
+// draws once the window shows.
+void TForm::FitToOwnFrame() {
+  if (!QGuiApplication::platformName().startsWith("wayland")) return;
+  if (const auto size = FFit.OwnFrameDrawn(windowHandle()->frameMargins())) resize(*size);
 }
 
-// On Wayland without a frame from the compositor (weston, GNOME), Qt draws
-// the frame round the client area itself, and knows it once the window
-// shows: the client area is then fitted once.
-void TForm::FitOuterSizeToOwnFrame() {
-  if (FOwnFrameFitted || !QGuiApplication::platformName().startsWith("wayland")) return;
-  FOwnFrameFitted = true;
-  const QMargins frame = windowHandle()->frameMargins();
-  if (!frame.isNull()) resize(FOuterBounds.marginsRemoved(frame).size());
+void TForm::TakeBounds(const std::optional<QRect>& bounds) {
+  if (bounds) setGeometry(*bounds);
 }
 
 void TForm::resizeEvent(QResizeEvent* event) {

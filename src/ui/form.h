@@ -13,6 +13,7 @@
 
 #include "ui/events.h"
 #include "ui/frame_extents.h"
+#include "ui/window_fit.h"
 
 namespace ui {
 
@@ -69,28 +70,16 @@ class TForm : public QWidget {
   // Runs OnMouseWheel for a turn of the vertical wheel.
   void MouseWheel(const QWheelEvent& event);
   void FocusFirstControl();
-  void FitOuterSize();
-  void FitOuterSizeToMappedFrame();
-  bool FitToStatedFrame(int withinMs);
-  void FitOuterSizeToOwnFrame();
-  void WatchExposes();
+  void FitBeforeShowing();
+  void FitToMappedFrame();
+  void FitToOwnFrame();
+  void TakeBounds(const std::optional<QRect>& bounds);
   void CreateForShownPixels();
-  void FitToDevicePixels();
   void PlaceAsDesigned();
 
-  QRect FOuterBounds;
-  bool FOuterSizeFitted = false;
+  TWindowFit FFit;
   std::unique_ptr<TFrameStatedWatch> FFrameWatch;  // for a frame stated late
-  bool FOwnFrameFitted = false;
-  // The frame that the client area is fitted to; none where the window
-  // manager did not say it before the window showed.
-  std::optional<QMargins> FFrame;
-  bool FMappedFrameWatched = false;
   std::vector<TPlacement> FPlacements;
-  double FCreatedRatio = 0;  // the device pixel ratio that OnCreate ran at
-  bool FExposesWatched = false;
-  double FFittedRatio = 0;  // the device pixel ratio that the size was last fitted to
-  bool FShownOnce = false;
 };
 
 }  // namespace ui

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include <xcb/xcb.h>
 #include <xcb/xproto.h>
 
 // Xlib's macros (None, Bool, Status) come last, after every other header.
