@@ -472,6 +472,16 @@ QPoint TGnomeSession::Press(QPoint point, TButton button) {
   return point;
 }
 
+// A discrete step of the remote-desktop pointer's wheel, which the shell
+// sends on as a mouse's notch.
+void TGnomeSession::WheelUp(QPoint point) {
+  MovePointer({-5000, -5000});
+  MovePointer(FArea.topLeft() + point);
+  constexpr uint32_t kVertical = 0;
+  ASSERT_EQ(RemoteDesktop("NotifyPointerAxisDiscrete", {kVertical, -1}).type(),
+            QDBusMessage::ReplyMessage);
+}
+
 void TGnomeSession::Close() {
   const std::optional<TGnomeWindow> window = Window();
   ASSERT_TRUE(window);

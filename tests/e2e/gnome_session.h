@@ -50,6 +50,7 @@ class TGnomeSession : public TSession {
   QImage Area() override;
   void Key(TKey key) override;
   QPoint Press(QPoint point, TButton button) override;
+  void WheelUp(QPoint point) override;
   // Presses the title bar's close button: Qt's natively, the shell's on X11.
   void Close() override;
 

@@ -24,15 +24,19 @@ namespace e2e {
 constexpr bool kFractionalRatios = QT_VERSION >= QT_VERSION_CHECK(6, 5, 0);
 
 // At 1.5 Qt draws its own frame on the nearest pixels, which can cover the
-// drawing area's last column and row; no key or press is sent there.
+// drawing area's last column and row; no key, press or wheel is sent there.
 std::vector<TSessionKind> Sessions() {
+  // The remote desktop's notch of the wheel reaches no X11 window through
+  // GNOME 43's Xwayland (none in 7 of 8 runs, where a press does), for a
+  // reason not yet known: through Xwayland no wheel is sent.
   std::vector<TSessionKind> sessions = {{"GnomeNative1", true, 1, {}},
-                                        {"GnomeXwayland1", false, 1, {}}};
+                                        {"GnomeXwayland1", false, 1, {.Wheels = false}}};
   if (kFractionalRatios) {
-    sessions.push_back({"GnomeNative150",
-                        true,
-                        1.5,
-                        {.Keys = false, .Presses = false, .Closes = false, .Covered = 1}});
+    sessions.push_back(
+        {"GnomeNative150",
+         true,
+         1.5,
+         {.Keys = false, .Presses = false, .Closes = false, .Wheels = false, .Covered = 1}});
   }
   return sessions;
 }

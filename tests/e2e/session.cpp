@@ -47,6 +47,10 @@ const char* XKeyName(TKey key) {
   return "";
 }
 
+void TSession::WheelUp(QPoint /*point*/) {
+  ADD_FAILURE() << FKind.Name << " sends no notch of the wheel";
+}
+
 int32_t TSession::StartRadius() const { return e2e::StartRadius(FKind.Scale); }
 
 int TSession::ExitCode(std::chrono::milliseconds limit) {

@@ -37,6 +37,9 @@ struct TCapabilities {
   bool Keys = true;
   bool Presses = true;
   bool Closes = true;
+  // A notch of the wheel reaches the window as a mouse's does: one step of
+  // 120 (not where the desktop's input for tests sends a continuous turn).
+  bool Wheels = true;
   // How many of the drawing area's last columns and rows the window's frame
   // may cover (Qt's frame at a fractional scale).
   int Covered = 0;
@@ -69,6 +72,9 @@ class TSession {
   // Presses at a point of the drawing area, in layout pixels. Returns the
   // output pixel under the pointer, counted from the area's first.
   virtual QPoint Press(QPoint point, TButton button) = 0;
+  // One notch of the wheel up, over a point of the drawing area in layout
+  // pixels; a session that cannot (Wheels) fails the test.
+  virtual void WheelUp(QPoint point);
   // Closes the window as the desktop's own close does.
   virtual void Close() = 0;
   // The start view's radius: the designed drawing area's at the output's

@@ -17,7 +17,10 @@
 namespace e2e {
 
 std::vector<TSessionKind> Sessions() {
-  return {{"WestonNative1", true, 1, {.Keys = false, .Presses = false, .Closes = false}}};
+  return {{"WestonNative1",
+           true,
+           1,
+           {.Keys = false, .Presses = false, .Closes = false, .Wheels = false}}};
 }
 
 std::unique_ptr<TSession> MakeSession(const TSessionKind& kind) {

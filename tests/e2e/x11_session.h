@@ -52,6 +52,7 @@ class TX11Session : public TSession {
   QImage Area() override;
   void Key(TKey key) override;
   QPoint Press(QPoint point, TButton button) override;
+  void WheelUp(QPoint point) override;
   // Sends what a window manager's close button sends.
   void Close() override;
   int32_t StartRadius() const override { return FLayout.StartRadius; }
@@ -65,8 +66,6 @@ class TX11Session : public TSession {
   // class that the desktop entry names.
   std::string WindowName() const { return std::to_string(FWindow); }
   std::string WindowsOfTheClass();
-  // One notch of the wheel up, over a point of the drawing area.
-  void WheelUp(QPoint point);
   // Minimises the window and brings it back, as a window manager does.
   void MinimiseAndRestore();
   // Maps a window of the test's own over a part of the drawing area and

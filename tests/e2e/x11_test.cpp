@@ -108,17 +108,6 @@ TEST_P(X11Window, HasItsDesignedBoundsIconClassAndLayout) {
 
 INSTANTIATE_TEST_SUITE_P(Desktops, X11Window, testing::ValuesIn(Sessions()), NameOf);
 
-using X11Wheel = X11Case;
-
-TEST_P(X11Wheel, ANotchUpGrowsTheRadiusByTwelve) {
-  StartShowingTheStartView();
-  if (HasFatalFailure()) return;
-  X11().WheelUp(QPoint(300, 300));
-  EXPECT_TRUE(Shows(0, FSession->StartRadius() + 12)) << "one notch of the wheel";
-}
-
-INSTANTIATE_TEST_SUITE_P(Desktops, X11Wheel, testing::ValuesIn(Sessions()), NameOf);
-
 using X11Uncover = X11Case;
 
 // A left press moves the centre without a repaint: what another window
