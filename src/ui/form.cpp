@@ -150,12 +150,18 @@ void TForm::FitBeforeShowing() {
 // take seconds), while the program runs on.
 void TForm::FitToMappedFrame() {
   if (!FFit.Designed()) return;
-  if (FFit.FrameUnsaid()) TakeBounds(FFit.FrameStated(FrameExtentsOnceMapped(this, kFrameWaitMs)));
+  if (FFit.FrameUnsaid()) FitToStatedFrame(kFrameWaitMs);
   if (FFit.Stage() != TWindowFit::TStage::kShown) return;
   FFrameWatch = std::make_unique<TFrameStatedWatch>(this, [this] {
-    TakeBounds(FFit.FrameStated(FrameExtentsOnceMapped(this, 0)));
+    FitToStatedFrame(0);
     return FFit.Stage() == TWindowFit::TStage::kShown;
   });
+}
+
+// The frame that the window manager states once the window is mapped,
+// waiting up to withinMs for one to show.
+void TForm::FitToStatedFrame(int withinMs) {
+  TakeBounds(FFit.FrameStated(FrameExtentsOnceMapped(this, withinMs)));
 }
 
 // On Wayland without a frame from the compositor, Qt knows the frame it

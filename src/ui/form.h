@@ -72,6 +72,7 @@ class TForm : public QWidget {
   void FocusFirstControl();
   void FitBeforeShowing();
   void FitToMappedFrame();
+  void FitToStatedFrame(int withinMs);
   void FitToOwnFrame();
   void TakeBounds(const std::optional<QRect>& bounds);
   void CreateForShownPixels();
