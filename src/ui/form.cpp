@@ -7,6 +7,7 @@
 #include <QMargins>
 #include <QRect>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -40,6 +41,12 @@ QRect Scaled(const QRect& bounds, int numerator, int denominator) {
 }
 
 }  // namespace
+
+TForm::TForm() {
+  FResizeFit.setSingleShot(true);
+  FResizeFit.setInterval(0);
+  connect(&FResizeFit, &QTimer::timeout, this, &TForm::FitResizeToDevicePixels);
+}
 
 void TForm::SetColor(const QColor& color) {
   QPalette colored = palette();
@@ -179,6 +186,20 @@ void TForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   AlignControls();
   if (OnResize) OnResize(this);
+  // Once the window has taken all that came with its new size: a Wayland
+  // compositor's maximise brings the size and the state together, and Qt
+  // 6.11 resizes the window before it tells the state.
+  FResizeFit.start();
+}
+
+// A size that the compositor gave the window at a fractional ratio is made
+// whole in device pixels, within it, but for a maximised or full-screen one.
+void TForm::FitResizeToDevicePixels() {
+  if (!windowHandle()) return;
+  if (const auto fitted =
+          FFit.Resized(size(), windowHandle()->frameMargins(), devicePixelRatio(), windowState())) {
+    resize(*fitted);
+  }
 }
 
 void TForm::AlignControls() {

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QPoint>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -23,6 +24,8 @@ enum class TAlign { alNone, alTop, alClient };
 // height of 13 and aligned to its client area.
 class TForm : public QWidget {
  public:
+  TForm();
+
   TNotifyEvent OnCreate;
   TNotifyEvent OnResize;
   TCloseEvent OnClose;
@@ -74,11 +77,13 @@ class TForm : public QWidget {
   void FitToMappedFrame();
   void FitToStatedFrame(int withinMs);
   void FitToOwnFrame();
+  void FitResizeToDevicePixels();
   void TakeBounds(const std::optional<QRect>& bounds);
   void CreateForShownPixels();
   void PlaceAsDesigned();
 
   TWindowFit FFit;
+  QTimer FResizeFit;  // once the events that came with a new size are handled
   std::unique_ptr<TFrameStatedWatch> FFrameWatch;  // for a frame stated late
   std::vector<TPlacement> FPlacements;
 };

@@ -59,24 +59,45 @@ QRect LayoutPixelsTouchedBy(const QRect& device, double ratio) {
   return QRectF(bounds.topLeft() / ratio, bounds.bottomRight() / ratio).toAlignedRect();
 }
 
-int WholeDevicePixelLength(int layout, double ratio) {
-  // A scale in quarters (125, 150, 175 %) has a whole length at most two
-  // layout pixels away, one in eighths four; one in finer steps is left be
-  // rather than grow or shrink the window by much.
-  constexpr int kFurthest = 4;
+namespace {
+
+// A scale in quarters (125, 150, 175 %) has a whole length at most two
+// layout pixels away, one in eighths four; one in finer steps is left be
+// rather than grow or shrink the window by much.
+constexpr int kFurthest = 4;
+
+bool IsWholeAt(int length, double ratio) {
   constexpr double kWhole = 1e-6;
+  const double pixels = length * ratio;
+  return length > 0 && std::fabs(pixels - std::round(pixels)) < kWhole;
+}
+
+int WholeDevicePixelLength(int layout, double ratio) {
   for (int step = 0; step <= kFurthest; ++step) {
     for (const int length : {layout + step, layout - step}) {
-      const double pixels = length * ratio;
-      if (length > 0 && std::fabs(pixels - std::round(pixels)) < kWhole) return length;
+      if (IsWholeAt(length, ratio)) return length;
     }
   }
   return layout;
 }
 
+int WholeDevicePixelLengthWithin(int layout, double ratio) {
+  for (int length = layout; length >= layout - kFurthest; --length) {
+    if (IsWholeAt(length, ratio)) return length;
+  }
+  return layout;
+}
+
+}  // namespace
+
 QSize WholeDevicePixelSize(QSize layout, double ratio) {
   return {WholeDevicePixelLength(layout.width(), ratio),
           WholeDevicePixelLength(layout.height(), ratio)};
+}
+
+QSize WholeDevicePixelSizeWithin(QSize layout, double ratio) {
+  return {WholeDevicePixelLengthWithin(layout.width(), ratio),
+          WholeDevicePixelLengthWithin(layout.height(), ratio)};
 }
 
 QPoint DevicePixelAt(const QPointF& layout, double ratio) {

@@ -37,6 +37,11 @@ QRect LayoutPixelsTouchedBy(const QRect& device, double ratio);
 // at one with no such size near.
 QSize WholeDevicePixelSize(QSize layout, double ratio);
 
+// The largest size not larger than a window's that is a whole number of
+// device pixels each way at a ratio; the size itself at a whole ratio, or at
+// one with no such size near.
+QSize WholeDevicePixelSizeWithin(QSize layout, double ratio);
+
 // The device pixel under a point in layout pixels.
 QPoint DevicePixelAt(const QPointF& layout, double ratio);
 

@@ -4,12 +4,25 @@
 #include <QMargins>
 #include <QRect>
 #include <QSize>
+#include <Qt>
 
 #include <optional>
 
 #include "ui/widget_pixels.h"
 
 namespace ui {
+namespace {
+
+// The client size whose window, with the frame that Qt draws, is the whole
+// size that `whole` picks for it; nothing where that is the size itself.
+std::optional<QSize> ClientOfWholeSize(QSize size, const QMargins& drawnFrame, double ratio,
+                                       QSize (*whole)(QSize, double)) {
+  const QSize fitted = whole(size.grownBy(drawnFrame), ratio).shrunkBy(drawnFrame);
+  if (fitted == size) return std::nullopt;
+  return fitted;
+}
+
+}  // namespace
 
 std::optional<QRect> TWindowFit::BeforeShowing(std::optional<QMargins> frameSaid) {
   FStage = TStage::kShown;
@@ -40,9 +53,15 @@ std::optional<QSize> TWindowFit::WholeDevicePixels(QSize size, const QMargins& d
                                                    double ratio) {
   if (ratio == FFittedRatio) return std::nullopt;
   FFittedRatio = ratio;
-  const QSize fitted = WholeDevicePixelSize(size.grownBy(drawnFrame), ratio).shrunkBy(drawnFrame);
-  if (fitted == size) return std::nullopt;
-  return fitted;
+  return ClientOfWholeSize(size, drawnFrame, ratio, WholeDevicePixelSize);
+}
+
+std::optional<QSize> TWindowFit::Resized(QSize size, const QMargins& drawnFrame, double ratio,
+                                         Qt::WindowStates states) const {
+  if (ratio != FFittedRatio || states & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+    return std::nullopt;
+  }
+  return ClientOfWholeSize(size, drawnFrame, ratio, WholeDevicePixelSizeWithin);
 }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include <QMargins>
 #include <QRect>
 #include <QSize>
+#include <Qt>
 
 #include <optional>
 
@@ -69,6 +70,17 @@ class TWindowFit {
   // resamples a buffer of a fractional size, and lines a pixel wide come
   // out doubled or dropped.
   std::optional<QSize> WholeDevicePixels(QSize size, const QMargins& drawnFrame, double ratio);
+
+  // After the window took another size at the ratio that it was last fitted
+  // to (the user dragged its frame, the compositor chose one): the largest
+  // client size within it that is, with the frame that Qt draws, a whole
+  // number of device pixels each way, where it differs. A compositor allows
+  // a size no larger than its own while it resizes a window, and resamples a
+  // buffer of a fractional size wherever its edges fall between output
+  // pixels. A maximised or full-screen window keeps the size it is given: it
+  // fills the screen there, and KWin puts it on whole output pixels.
+  std::optional<QSize> Resized(QSize size, const QMargins& drawnFrame, double ratio,
+                               Qt::WindowStates states) const;
 
  private:
   QRect FOuterBounds;

@@ -15,6 +15,7 @@
 #include <QSize>
 #include <QString>
 #include <QVariantList>
+#include <QVersionNumber>
 
 #include <algorithm>
 #include <chrono>
@@ -108,6 +109,10 @@ void TKWinSession::Start() {
 void TKWinSession::StartKWin() {
   const fs::path kwin = FFolder / "kwin_wayland";
   fs::copy_file("/usr/bin/kwin_wayland", kwin, fs::copy_options::overwrite_existing);
+  // "kwin 6.3.6"
+  FVersion = QVersionNumber::fromString(
+      QString::fromStdString(FirstLine(kwin.string() + " --version", FEnvironment))
+          .section(' ', 1));
   FEnvironment.Set("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1");
   FEnvironment.Set("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
   // KWin picks a free X display for its Xwayland and tells the programs that
@@ -336,6 +341,31 @@ QPoint TKWinSession::ClickAt(const TKWinWindow& window, QPointF click, TButton b
       static_cast<int>(std::floor(inClient.x() * scale)),
       static_cast<int>(std::floor(inClient.y() * scale)) - OutputPixelEdge(kPanelHeight, scale));
 }
+
+void TKWinSession::ResizeClient(QSize size) {
+  RunOnWindow(
+      "const f = window.frameGeometry; const c = window.bufferGeometry; "
+      "window.frameGeometry = {x: f.x, y: f.y, width: f.width + " +
+      std::to_string(size.width()) + " - c.width, height: f.height + " +
+      std::to_string(size.height()) + " - c.height};");
+  WaitForANewSize("the window kept its size");
+}
+
+void TKWinSession::Maximise(bool maximised) {
+  const std::string both = maximised ? "true" : "false";
+  RunOnWindow("window.setMaximize(" + both + ", " + both + ");");
+  WaitForANewSize(maximised ? "not maximised" : "not restored");
+}
+
+void TKWinSession::WaitForANewSize(const char* failure) {
+  const QSize before = FWindow.Client.size();
+  ASSERT_TRUE(WaitFor([&] {
+    const std::optional<TKWinWindow> window = Window();
+    return window && window->Client.size() != before;
+  })) << failure;
+}
+
+QRect TKWinSession::Screen() const { return {0, 0, kScreenWidth, kScreenHeight}; }
 
 void TKWinSession::Close() { RunOnWindow("window.closeWindow();"); }
 

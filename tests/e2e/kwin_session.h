@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
+#include <QVersionNumber>
 
 #include <chrono>
 #include <filesystem>
@@ -71,10 +72,21 @@ class TKWinSession : public TSession {
   // Sets the output's scale as the display settings do, and waits until
   // KWin has applied it.
   void SetOutputScale(double scale);
+  // Gives the window a client area of the size in layout pixels, as a user's
+  // drag of its frame does, and waits until KWin has given it another size.
+  void ResizeClient(QSize size);
+  // Maximises the window, or restores it, as its title bar's button does,
+  // and waits until KWin has given it another size.
+  void Maximise(bool maximised);
+  // The screen, in layout pixels.
+  QRect Screen() const;
+  // KWin's version, as it states it.
+  const QVersionNumber& Version() const { return FVersion; }
 
  private:
   void StartKWin();
   void HoldAPointer();
+  void WaitForANewSize(const char* failure);
   std::vector<std::string> RunOnWindow(const std::string& body);
   QRect XClientArea() const;
   QImage Capture(const TKWinWindow& window);
@@ -83,6 +95,7 @@ class TKWinSession : public TSession {
   // under it, counted from the window's drawing area's first.
   QPoint ClickAt(const TKWinWindow& window, QPointF click, TButton button);
 
+  QVersionNumber FVersion;
   std::unique_ptr<TXServer> FHost;  // where KWin shows its output
   QRect FScreen;                    // its screen, in output pixels
   double FOutputScale = 1;

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QVersionNumber>
 #include <QtGlobal>
 
 #include <cmath>
@@ -76,6 +77,12 @@ QSize NativeClientSize(double scale) {
 class KWinCase : public SessionCase {
  protected:
   TKWinSession& KWin() { return static_cast<TKWinSession&>(*FSession); }
+  // Waits until the drawing area, at the size that KWin gives the window
+  // last, shows the view of the start radius centred in it.
+  bool ShowsAtTheWindowsSize(int32_t alfa) {
+    return WaitFor(
+        [&] { return KWin().Window() && IsView(FSession->Area(), alfa, FSession->StartRadius()); });
+  }
 };
 
 using KWinWindow = KWinCase;
@@ -122,24 +129,107 @@ INSTANTIATE_TEST_SUITE_P(Sessions, KWinRadius,
 
 using KWinPress = KWinCase;
 
-// Every press on a pixel of the drawing area centres the globe on it, also
-// one on the top of the area's first row of output pixels: at 1.25 that row
-// begins at 40.8 layout pixels, inside the panel's last.
-TEST_P(KWinPress, OnTheAreasFirstRowOfOutputPixelsCentresTheGlobeThere) {
+// Every press on a pixel of the drawing area centres the globe on it: on the
+// area's first and last rows and columns of output pixels, also on the top
+// of its first row, which at 1.25 begins at 40.8 layout pixels, inside the
+// panel's last. Two kinds of press do not reach the window, for KWin's
+// reasons, and are left out where KWin has them:
+// - KWin 5 rounds the fake-input pointer's place to whole layout pixels: at
+//   scale 2 the last row's and column's output pixels, the second half of
+//   the last layout pixel, round to the pixel past the window.
+// - KWin 6.3's frame takes a press on the client's first and last columns
+//   of output pixels at 1.5 and 1.75, where it puts the window's left edge
+//   at 352.33 and 353.14 layout pixels: a right press there opens its window
+//   menu. KWin 6.7 puts the window on whole layout pixels, and they reach it.
+TEST_P(KWinPress, OnTheAreasFirstAndLastRowsAndColumnsCentresTheGlobeThere) {
   StartShowingTheStartView();
   if (HasFatalFailure()) return;
   const double scale = GetParam().Scale;
-  // The top of the first row, and near the left of a column: KWin 5 rounds
-  // the pointer's place to whole layout pixels, KWin 6 keeps its fraction.
-  const double firstRow = (OutputPixelEdge(kPanelHeight, scale) + 0.1) / scale;
-  const double column = (std::floor(100 * scale) + 0.25) / scale;
-  const QPoint under = KWin().PressAt(QPointF(column, firstRow), TButton::Right);
-  EXPECT_EQ(under.y(), 0) << "the area's first row";
-  EXPECT_TRUE(Shows(0, FSession->StartRadius(), under))
-      << "centred on " << under.x() << ", " << under.y();
+  const QVersionNumber& kwin = KWin().Version();
+  const bool lastRounded = kwin.majorVersion() == 5 && scale == 2;
+  const bool columnsToTheFrame =
+      kwin.majorVersion() == 6 && kwin.minorVersion() == 3 && (scale == 1.5 || scale == 1.75);
+  const QImage area = FSession->Area();
+  const int lastX = area.width() - 1;
+  const int lastY = area.height() - 1;
+  const int middleX = static_cast<int>(std::floor(100 * scale));
+  const int middleY = area.height() / 2;
+  // Each at a quarter of an output pixel into it, off the edges of layout
+  // pixels, but for the first row's top.
+  const struct {
+    const char* where;
+    QPointF at;
+    bool reached;
+  } presses[] = {
+      {"the top of the first row", {middleX + 0.25, 0.1}, true},
+      {"the last row", {middleX + 0.25, lastY + 0.25}, !lastRounded},
+      {"the first column", {0.25, middleY + 0.25}, !columnsToTheFrame},
+      {"the last column", {lastX + 0.25, middleY + 0.25}, !lastRounded && !columnsToTheFrame},
+  };
+  const double top = OutputPixelEdge(kPanelHeight, scale);
+  for (const auto& press : presses) {
+    if (!press.reached) {
+      std::printf("left out, for KWin %s's reasons: %s\n", qPrintable(kwin.toString()),
+                  press.where);
+      continue;
+    }
+    const QPoint under =
+        KWin().PressAt(QPointF(press.at.x() / scale, (top + press.at.y()) / scale), TButton::Right);
+    EXPECT_EQ(under, QPoint(static_cast<int>(press.at.x()), static_cast<int>(press.at.y())))
+        << press.where;
+    EXPECT_TRUE(Shows(0, FSession->StartRadius(), under))
+        << press.where << ": centred on " << under.x() << ", " << under.y();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, KWinPress,
+                         testing::ValuesIn(SessionsThatCan(&TCapabilities::Presses)), NameOf);
+
+using KWinResize = KWinCase;
+
+// After a resize to a size whose output pixels are no whole number at 1.25,
+// 1.5 or 1.75, a key shows the view one picture pixel an output pixel, with
+// no row or column of the drawing area doubled or dropped by the compositor.
+TEST_P(KWinResize, ToAnySizeThenAKeyShowsTheViewPixelForPixel) {
+  StartShowingTheStartView();
+  if (HasFatalFailure()) return;
+  int32_t alfa = 0;
+  // 461 x 301 is 576.25 x 376.25 output pixels at 1.25, 462 x 201 693 x
+  // 301.5 at 1.5, 234 x 215 409.5 x 376.25 at 1.75.
+  for (const QSize size : {QSize(461, 301), QSize(462, 201), QSize(234, 215)}) {
+    KWin().ResizeClient(size);
+    if (HasFatalFailure()) return;
+    FSession->Key(TKey::Up);
+    EXPECT_TRUE(ShowsAtTheWindowsSize(++alfa))
+        << "Alfa " << alfa << " after a resize to " << size.width() << " x " << size.height()
+        << ", shown at " << KWin().Seen().Client.width() << " x " << KWin().Seen().Client.height();
+  }
+}
+
+// Maximised, the window fills the screen below its title bar as KWin gives
+// it (987.2 layout pixels high at 1.25, 1234 output pixels), and a key shows
+// the view pixel for pixel; the same once it is restored.
+TEST_P(KWinResize, MaximisedAndRestoredAKeyShowsTheViewPixelForPixel) {
+  StartShowingTheStartView();
+  if (HasFatalFailure()) return;
+  KWin().Maximise(true);
+  if (HasFatalFailure()) return;
+  FSession->Key(TKey::Up);
+  EXPECT_TRUE(ShowsAtTheWindowsSize(1)) << "Alfa 1, maximised";
+  const TKWinWindow& maximised = KWin().Seen();
+  EXPECT_EQ(maximised.Client.width(), KWin().Screen().width());
+  EXPECT_LT(std::fabs(maximised.Origin.y() + maximised.Client.height() - KWin().Screen().height()),
+            1)
+      << "the client area, " << maximised.Client.height() << " high from " << maximised.Origin.y()
+      << ", reaches the screen's bottom";
+  KWin().Maximise(false);
+  if (HasFatalFailure()) return;
+  FSession->Key(TKey::Up);
+  EXPECT_TRUE(ShowsAtTheWindowsSize(2)) << "Alfa 2, restored";
+  EXPECT_EQ(KWin().Seen().Client.size(), NativeClientSize(GetParam().Scale)) << "restored";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, KWinResize,
                          testing::ValuesIn(SessionsThatCan(&TCapabilities::Presses)), NameOf);
 
 // The share of the view's lit pixels that have a lit pixel at most one pixel

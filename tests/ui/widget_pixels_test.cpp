@@ -66,6 +66,24 @@ TEST(WholeDevicePixelSize, IsTheNearestWholeSize) {
   EXPECT_EQ(ui::WholeDevicePixelSize(QSize(1, 1), 1.75), QSize(4, 4));
 }
 
+// A size that a compositor gives while it resizes the window, the largest
+// that it allows: the largest whole size within it, and the size itself where
+// none is near.
+TEST(WholeDevicePixelSizeWithin, IsTheLargestWholeSizeNotLarger) {
+  const struct {
+    QSize given;
+    double ratio;
+    QSize whole;
+  } cases[] = {
+      {{462, 201}, 1.5, {462, 200}}, {{461, 301}, 1.25, {460, 300}}, {{234, 215}, 1.75, {232, 212}},
+      {{462, 201}, 1, {462, 201}},   {{462, 201}, 2, {462, 201}},    {{463, 205}, 1.01, {463, 205}},
+      {{3, 3}, 1.75, {3, 3}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ui::WholeDevicePixelSizeWithin(c.given, c.ratio), c.whole) << c.ratio;
+  }
+}
+
 // A painter that enlarges a widget 11 layout pixels wide by 1.5 and moves
 // it by 0.75 lays it on 16 device pixels from the second (its corners at
 // 0.75 and 17.25): the widget's pixels are there, and a widget that expects

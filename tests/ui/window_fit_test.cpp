@@ -136,5 +136,34 @@ TEST(TWindowFit, TheSizeIsMadeWholeInDevicePixelsOnceForEachRatio) {
   EXPECT_EQ(fit.WholeDevicePixels(QSize(574, 551), drawn, 1.25), QSize(576, 551));
 }
 
+// A size that the compositor gives later, at the ratio fitted to: the
+// largest whole one within it, but where the window is maximised or full
+// screen, and not at a ratio that the window has not yet been fitted to.
+TEST(TWindowFit, ALaterSizeIsMadeWholeWithinItButMaximisedOrFullScreen) {
+  const QMargins drawn(0, 37, 0, 0);
+  const struct {
+    const char* why;
+    QSize size;
+    QMargins frame;
+    double ratio;
+    Qt::WindowStates states;
+    std::optional<QSize> fitted;
+  } cases[] = {
+      {"a drag of the frame", {462, 201}, {}, 1.5, Qt::WindowNoState, QSize(462, 200)},
+      {"with Qt's frame", {462, 200}, drawn, 1.5, Qt::WindowNoState, QSize(462, 199)},
+      {"whole with Qt's frame", {462, 201}, drawn, 1.5, Qt::WindowNoState, std::nullopt},
+      {"maximised", {1280, 987}, {}, 1.25, Qt::WindowMaximized, std::nullopt},
+      {"full screen", {1280, 1023}, {}, 1.25, Qt::WindowFullScreen, std::nullopt},
+      {"whole at 1", {462, 201}, {}, 1, Qt::WindowNoState, std::nullopt},
+      {"a ratio not yet fitted", {462, 201}, {}, 1.75, Qt::WindowNoState, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TWindowFit fit = Designed();
+    fit.WholeDevicePixels(QSize(573, 587), c.frame, c.ratio == 1.75 ? 1.25 : c.ratio);
+    EXPECT_EQ(fit.Resized(c.size, c.frame, c.ratio, c.states), c.fitted);
+  }
+}
+
 }  // namespace
 }  // namespace ui
