@@ -304,7 +304,13 @@ TEST_P(KWinScaleChange, LaysTheViewOutAgain) {
 
 std::vector<TScaleChange> ScaleChanges() {
   std::vector<TScaleChange> changes = {{{"KWinNative2", true, 2, {}}, 1}};
-  if (kFractionalRatios) changes.push_back({{"KWinNative1to150", true, 1, {}}, 1.5});
+  if (kFractionalRatios) {
+    // 572 x 588 is whole at 1.25 and at 1.75. KWin 6.7 keeps it, so that only
+    // the new ratio lays the view out again; KWin 6.3 gives the window
+    // 571 x 588, which the fit makes whole.
+    changes.insert(changes.end(), {{{"KWinNative1to150", true, 1, {}}, 1.5},
+                                   {{"KWinNative125to175", true, 1.25, {}}, 1.75}});
+  }
   return changes;
 }
 
