@@ -280,6 +280,12 @@ QImage TKWinSession::Area() {
   return client.copy(0, top, client.width(), client.height() - top);
 }
 
+QImage TKWinSession::PanelsLastRow() {
+  const QImage client = Capture(FWindow);
+  if (client.isNull()) return {};
+  return client.copy(0, OutputPixelEdge(kPanelHeight, FWindow.OutputPixels) - 1, client.width(), 1);
+}
+
 // A repaint shows all of its result at once. A frame of KWin's larger than
 // one X request (2560 x 2048 at scale 2 is 20 MB) reaches the Xvfb in parts,
 // and a capture between them holds some of each frame.

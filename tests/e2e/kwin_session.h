@@ -55,6 +55,9 @@ class TKWinSession : public TSession {
 
   // The program's window as KWin has it, once KWin has given it a size.
   std::optional<TKWinWindow> Window();
+  // The panel's last row of output pixels, the one above the drawing area's
+  // first, as the output shows it.
+  QImage PanelsLastRow();
   // The window last seen.
   const TKWinWindow& Seen() const { return FWindow; }
   // The first picture of the drawing area that differs from the one before

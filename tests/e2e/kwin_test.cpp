@@ -129,10 +129,23 @@ INSTANTIATE_TEST_SUITE_P(Sessions, KWinRadius,
 
 using KWinPress = KWinCase;
 
+// Whether an image has a black pixel, the colour that the drawing area is
+// erased to and the panel never draws.
+bool HasBlack(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if ((image.pixel(x, y) & 0xFFFFFF) == 0) return true;
+    }
+  }
+  return false;
+}
+
 // Every press on a pixel of the drawing area centres the globe on it: on the
 // area's first and last rows and columns of output pixels, also on the top
 // of its first row, which at 1.25 begins at 40.8 layout pixels, inside the
-// panel's last. Two kinds of press do not reach the window, for KWin's
+// panel's last. The paints touch the area's pixels only: at 1.5 and 1.75 the
+// panel's last row of output pixels lies partly in the area's first layout
+// pixel, and keeps the panel's colours. Two kinds of press do not reach the window, for KWin's
 // reasons, and are left out where KWin has them:
 // - KWin 5 rounds the fake-input pointer's place to whole layout pixels: at
 //   scale 2 the last row's and column's output pixels, the second half of
@@ -167,6 +180,7 @@ TEST_P(KWinPress, OnTheAreasFirstAndLastRowsAndColumnsCentresTheGlobeThere) {
       {"the last column", {lastX + 0.25, middleY + 0.25}, !lastRounded && !columnsToTheFrame},
   };
   const double top = OutputPixelEdge(kPanelHeight, scale);
+  EXPECT_FALSE(HasBlack(KWin().PanelsLastRow())) << "the panel's last row, at the start";
   for (const auto& press : presses) {
     if (!press.reached) {
       std::printf("left out, for KWin %s's reasons: %s\n", qPrintable(kwin.toString()),
@@ -179,6 +193,7 @@ TEST_P(KWinPress, OnTheAreasFirstAndLastRowsAndColumnsCentresTheGlobeThere) {
         << press.where;
     EXPECT_TRUE(Shows(0, FSession->StartRadius(), under))
         << press.where << ": centred on " << under.x() << ", " << under.y();
+    EXPECT_FALSE(HasBlack(KWin().PanelsLastRow())) << "the panel's last row, after " << press.where;
   }
 }
 
