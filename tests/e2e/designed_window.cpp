@@ -9,6 +9,7 @@
 #include "globe/painter.h"
 #include "globe/raster_surface.h"
 #include "picture/bitmap.h"
+#include "picture/mul_div.h"
 
 namespace e2e {
 
@@ -16,11 +17,15 @@ int OutputPixelEdge(double layout, double scale) {
   return static_cast<int>(std::floor(layout * scale + 0.5 + 1e-6));
 }
 
-int32_t StartRadius(double scale) {
-  const int height = OutputPixelEdge(kPanelHeight + kDesignedAreaHeight, scale) -
-                     OutputPixelEdge(kPanelHeight, scale);
-  return 3 * height / 7;
+TScaledLayout LayoutFor(int textHeight, double scale) {
+  const int top = picture::MulDiv(kPanelHeight, textHeight, kDesignTextHeight).value();
+  const int bottom =
+      picture::MulDiv(kPanelHeight + kDesignedAreaHeight, textHeight, kDesignTextHeight).value();
+  const int height = OutputPixelEdge(bottom, scale) - OutputPixelEdge(top, scale);
+  return {textHeight, top, 3 * height / 7};
 }
+
+int32_t StartRadius(double scale) { return LayoutFor(kDesignTextHeight, scale).StartRadius; }
 
 std::vector<uint32_t> ExpectedViewAt(int32_t width, int32_t height, int32_t centerX,
                                      int32_t centerY, int32_t alfa, int32_t radius) {

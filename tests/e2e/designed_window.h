@@ -16,6 +16,8 @@ inline constexpr int kOuterHeight = 587;
 // pixels at 96 dots per inch.
 inline constexpr int kPanelHeight = 41;
 inline constexpr int kDesignedAreaHeight = 512;
+// The text height that the layout is designed for.
+inline constexpr int kDesignTextHeight = 13;
 
 // Where a layout pixel's edge falls among the output's pixels at a scale:
 // on the nearest pixel, half a pixel rounded up. A position that a
@@ -23,8 +25,18 @@ inline constexpr int kDesignedAreaHeight = 512;
 // scale, and is taken back with room for the division's error.
 int OutputPixelEdge(double layout, double scale);
 
-// The start radius at an output scale: 3 * h div 7 of the designed drawing
-// area's height in the output's pixels.
+// What the layout makes of a font whose text height is TextHeight, at an
+// output scale: the panel's height in layout pixels and the start radius, 3
+// * h div 7 of the height in output pixels of the designed drawing area,
+// (0, 41) to (565, 553) scaled by TextHeight over 13.
+struct TScaledLayout {
+  int TextHeight;
+  int PanelHeight;
+  int32_t StartRadius;
+};
+TScaledLayout LayoutFor(int textHeight, double scale);
+
+// The start radius at an output scale, for the designed text height of 13.
 int32_t StartRadius(double scale);
 
 // What the painter draws on black for the view centred on the pixel

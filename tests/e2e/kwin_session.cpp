@@ -273,10 +273,12 @@ QImage TKWinSession::Capture(const TKWinWindow& window) {
       .copy();
 }
 
-QImage TKWinSession::Area() {
+QImage TKWinSession::Area() { return AreaBelow(kPanelHeight); }
+
+QImage TKWinSession::AreaBelow(int panelHeight) {
   const QImage client = Capture(FWindow);
   if (client.isNull()) return {};
-  const int top = OutputPixelEdge(kPanelHeight, FWindow.OutputPixels);
+  const int top = OutputPixelEdge(panelHeight, FWindow.OutputPixels);
   return client.copy(0, top, client.width(), client.height() - top);
 }
 

@@ -55,6 +55,9 @@ class TKWinSession : public TSession {
 
   // The program's window as KWin has it, once KWin has given it a size.
   std::optional<TKWinWindow> Window();
+  // The drawing area below a panel of that height in layout pixels (one of
+  // a layout scaled for another text height), as the output shows it.
+  QImage AreaBelow(int panelHeight);
   // The panel's last row of output pixels, the one above the drawing area's
   // first, as the output shows it.
   QImage PanelsLastRow();

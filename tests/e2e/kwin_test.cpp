@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "e2e/designed_window.h"
@@ -109,6 +110,33 @@ TEST_P(KWinWindow, HasTheProgramsNameAndItsDesignedSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, KWinWindow, testing::ValuesIn(Sessions()), NameOf);
+
+using KWinFont = KWinCase;
+
+// With a font of 120 dots per inch (QT_FONT_DPI, as a user sets it) the
+// layout scales by the font's text height over 13, once, also where the
+// form is created again for the fractional ratio that the compositor tells
+// only as the window first shows: the start view is that layout's.
+TEST_P(KWinFont, OfAnotherDotsPerInchScalesTheDesignedLayoutOnce) {
+  FSession->SetEnvironment("QT_FONT_DPI", "120");
+  FSession->StartProgram();
+  if (HasFatalFailure()) return;
+  const double scale = GetParam().Scale;
+  std::optional<TScaledLayout> shown;
+  EXPECT_TRUE(WaitFor([&] {
+    if (!KWin().Window()) return false;
+    for (int textHeight = kDesignTextHeight + 1; textHeight <= 40 && !shown; ++textHeight) {
+      const TScaledLayout layout = LayoutFor(textHeight, scale);
+      if (IsView(KWin().AreaBelow(layout.PanelHeight), 0, layout.StartRadius)) shown = layout;
+    }
+    return shown.has_value();
+  })) << "no start view of a layout scaled for a larger text height; the program said: "
+      << FSession->ProgramLog();
+  if (shown) std::printf("text height %d, R %d\n", shown->TextHeight, shown->StartRadius);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, KWinFont,
+                         testing::ValuesIn(SessionsThatCan(&TCapabilities::Presses)), NameOf);
 
 using KWinRadius = KWinCase;
 

@@ -61,6 +61,10 @@ int TSession::ExitCode(std::chrono::milliseconds limit) {
   return exitCode;
 }
 
+void TSession::SetEnvironment(const std::string& name, const std::string& value) {
+  FEnvironment.Set(name, value);
+}
+
 void TSession::SpawnProgram() {
   FStarted = std::chrono::steady_clock::now();
   FProgram = Spawn({ORBELIN}, FEnvironment, FFolder / "program.log");

@@ -81,6 +81,10 @@ class TSession {
   // scale.
   virtual int32_t StartRadius() const;
 
+  // Sets a variable of the session's environment, which the processes that
+  // it starts from then on take (the program among them).
+  void SetEnvironment(const std::string& name, const std::string& value);
+
   // The program's exit code once it has ended, -1 when it has not within the
   // time; a program that has not ended is ended with the session.
   int ExitCode(std::chrono::milliseconds limit);

@@ -19,7 +19,6 @@
 #include "e2e/views.h"
 #include "e2e/x_server.h"
 #include "e2e/x_window.h"
-#include "picture/mul_div.h"
 
 // Xlib's macros (None, Bool, Status) come last, after every other header.
 #include <X11/X.h>
@@ -29,12 +28,6 @@
 
 namespace e2e {
 using namespace std::chrono_literals;
-
-TScaledLayout LayoutFor(int textHeight) {
-  const int top = picture::MulDiv(41, textHeight, 13).value();
-  const int height = picture::MulDiv(553, textHeight, 13).value() - top;
-  return {textHeight, top, 3 * height / 7};
-}
 
 TX11Session::TX11Session(const TSessionKind& kind, TWindowManager windowManager, int dotsPerInch)
     : TSession(kind), FWindowManagerKind(windowManager), FDotsPerInch(dotsPerInch) {}
@@ -125,7 +118,7 @@ bool TX11Session::ShowsAScaledStartView() {
       [&] {
         const QImage client = Client();
         for (int textHeight = 13; textHeight <= 40; ++textHeight) {
-          FLayout = LayoutFor(textHeight);
+          FLayout = LayoutFor(textHeight, 1);
           if (IsView(AreaOf(client), 0, FLayout.StartRadius)) return true;
         }
         return false;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/designed_window.h"
 #include "e2e/session.h"
 #include "e2e/x_server.h"
 
@@ -24,16 +25,6 @@ namespace e2e {
 // No window manager, openbox, or one that states its frame a second after it
 // maps the window, and that answers none before, or only as it maps it.
 enum class TWindowManager { Absent, Openbox, LateFrame, NoFrameAnswered, NoFrameAnsweredOnMap };
-
-// What the layout makes of a font whose text height is TextHeight: the
-// panel's height and the start radius, from the designed drawing area (0,
-// 41) to (565, 553) scaled by TextHeight over 13.
-struct TScaledLayout {
-  int TextHeight;
-  int PanelHeight;
-  int32_t StartRadius;
-};
-TScaledLayout LayoutFor(int textHeight);
 
 // A rectangle of the drawing area.
 struct TPart {
@@ -91,7 +82,7 @@ class TX11Session : public TSession {
   const int FDotsPerInch;
   std::unique_ptr<TXServer> FServer;
   pid_t FWindowManager = -1;
-  TScaledLayout FLayout = LayoutFor(13);
+  TScaledLayout FLayout = LayoutFor(13, 1);
   _XDisplay* FDisplay = nullptr;
   unsigned long FWindow = 0;
 };
