@@ -375,6 +375,25 @@ void TKWinSession::WaitForANewSize(const char* failure) {
 
 QRect TKWinSession::Screen() const { return {0, 0, kScreenWidth, kScreenHeight}; }
 
+// KWin shows its output in a window of the session's X server and takes the
+// pointer there as a mouse's: X11's button 4 is a notch of its wheel up.
+void TKWinSession::WheelUp(QPoint point) {
+  const std::optional<TKWinWindow> window = Window();
+  if (!window) {
+    ADD_FAILURE() << "no window to turn the wheel over";
+    return;
+  }
+  const QPointF at =
+      (window->Origin + QPointF(point.x(), kPanelHeight + point.y()) + QPointF(0.5, 0.5)) *
+      window->OutputPixels;
+  TEnvironment host = FEnvironment;
+  host.Set("DISPLAY", FHost->Name());
+  ASSERT_EQ(Run({"xdotool", "mousemove", std::to_string(static_cast<int>(at.x())),
+                 std::to_string(static_cast<int>(at.y())), "click", "4"},
+                host),
+            0);
+}
+
 void TKWinSession::Close() { RunOnWindow("window.closeWindow();"); }
 
 // Keys or a click, as the compositor's own input devices send them.

@@ -25,8 +25,8 @@
 // A headless KWin session of the test's own (kwin_wayland nested on an Xvfb
 // of its own), with the program natively on Wayland or through KWin's
 // Xwayland: KWin's scripting on the session bus for its windows, the Xvfb's
-// screen for the output's pixels, and the fake-input protocol (XTEST through
-// Xwayland) for keys and presses.
+// screen for the output's pixels, the fake-input protocol (XTEST through
+// Xwayland) for keys and presses, and the Xvfb's pointer for the wheel.
 namespace e2e {
 
 // What KWin knows of the program's window.
@@ -51,6 +51,7 @@ class TKWinSession : public TSession {
   QImage Area() override;
   void Key(TKey key) override;
   QPoint Press(QPoint point, TButton button) override;
+  void WheelUp(QPoint point) override;
   void Close() override;
 
   // The program's window as KWin has it, once KWin has given it a size.

@@ -34,16 +34,17 @@ namespace e2e {
 constexpr bool kFractionalRatios = QT_VERSION >= QT_VERSION_CHECK(6, 5, 0);
 
 // Through Xwayland no press is sent; at scale 2 there KWin enlarges the X11
-// window's pixels, so that no picture pixel is one output pixel. KWin's fake
-// input turns the wheel as a continuous axis, without the notch (value120)
-// that a mouse's wheel sends, so that no session here sends the wheel.
+// window's pixels, so that no picture pixel is one output pixel. The wheel
+// turns on the X server where KWin shows its output, as a mouse's does there
+// (KWin's fake input turns it as a continuous axis, without a notch); through
+// Xwayland that notch has not yet been seen to reach the program, for a
+// reason not yet found.
 std::vector<TSessionKind> Sessions() {
-  std::vector<TSessionKind> sessions = {{"KWinNative1", true, 1, {.Wheels = false}},
-                                        {"KWinNative2", true, 2, {.Wheels = false}}};
+  std::vector<TSessionKind> sessions = {{"KWinNative1", true, 1, {}}, {"KWinNative2", true, 2, {}}};
   if (kFractionalRatios) {
-    sessions.insert(sessions.end(), {{"KWinNative125", true, 1.25, {.Wheels = false}},
-                                     {"KWinNative150", true, 1.5, {.Wheels = false}},
-                                     {"KWinNative175", true, 1.75, {.Wheels = false}}});
+    sessions.insert(sessions.end(), {{"KWinNative125", true, 1.25, {}},
+                                     {"KWinNative150", true, 1.5, {}},
+                                     {"KWinNative175", true, 1.75, {}}});
   }
   sessions.push_back({"KWinXwayland1", false, 1, {.Presses = false, .Wheels = false}});
   sessions.push_back({"KWinXwayland2",
