@@ -36,9 +36,9 @@ constexpr bool kFractionalRatios = QT_VERSION >= QT_VERSION_CHECK(6, 5, 0);
 // Through Xwayland no press is sent; at scale 2 there KWin enlarges the X11
 // window's pixels, so that no picture pixel is one output pixel. The wheel
 // turns on the X server where KWin shows its output, as a mouse's does there
-// (KWin's fake input turns it as a continuous axis, without a notch); through
-// Xwayland that notch has not yet been seen to reach the program, for a
-// reason not yet found.
+// (KWin's fake input turns it as a continuous axis, without a notch). Through
+// Xwayland the first notch over the window is lost: of two notches sent at
+// once the radius grows by one (12), where natively it grows by two (24).
 std::vector<TSessionKind> Sessions() {
   std::vector<TSessionKind> sessions = {{"KWinNative1", true, 1, {}}, {"KWinNative2", true, 2, {}}};
   if (kFractionalRatios) {
