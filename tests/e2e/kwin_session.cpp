@@ -35,6 +35,7 @@
 #include "e2e/environment.h"
 #include "e2e/processes.h"
 #include "e2e/session.h"
+#include "e2e/views.h"
 #include "e2e/x_server.h"
 
 namespace e2e {
@@ -273,14 +274,11 @@ QImage TKWinSession::Capture(const TKWinWindow& window) {
       .copy();
 }
 
-QImage TKWinSession::Area() { return AreaBelow(kPanelHeight); }
-
-QImage TKWinSession::AreaBelow(int panelHeight) {
-  const QImage client = Capture(FWindow);
-  if (client.isNull()) return {};
-  const int top = OutputPixelEdge(panelHeight, FWindow.OutputPixels);
-  return client.copy(0, top, client.width(), client.height() - top);
+QImage TKWinSession::Area() {
+  return AreaBelowPanel(Capture(FWindow), kPanelHeight, FWindow.OutputPixels);
 }
+
+QImage TKWinSession::Client() { return Capture(FWindow); }
 
 QImage TKWinSession::PanelsLastRow() {
   const QImage client = Capture(FWindow);
@@ -317,26 +315,26 @@ void TKWinSession::Keys(const std::vector<int>& codes) {
   Input(arguments);
 }
 
+std::optional<TKWinWindow> TKWinSession::WindowNow(const char* toDo) {
+  std::optional<TKWinWindow> window = Window();
+  if (!window) ADD_FAILURE() << "no window to " << toDo;
+  return window;
+}
+
 // A press at a whole layout pixel of the screen: the pointer's place in the
 // window is then its distance from the window's exact origin, which is no
 // whole layout pixel at a fractional scale.
 QPoint TKWinSession::Press(QPoint point, TButton button) {
-  const std::optional<TKWinWindow> window = Window();  // where the window is now
-  if (!window) {
-    ADD_FAILURE() << "no window to press in";
-    return {};
-  }
+  const std::optional<TKWinWindow> window = WindowNow("press in");
+  if (!window) return {};
   return ClickAt(*window,
                  QPointF(window->Client.topLeft() + QPoint(point.x(), kPanelHeight + point.y())),
                  button);
 }
 
 QPoint TKWinSession::PressAt(QPointF inClient, TButton button) {
-  const std::optional<TKWinWindow> window = Window();
-  if (!window) {
-    ADD_FAILURE() << "no window to press in";
-    return {};
-  }
+  const std::optional<TKWinWindow> window = WindowNow("press in");
+  if (!window) return {};
   return ClickAt(*window, window->Origin + inClient, button);
 }
 
@@ -378,11 +376,8 @@ QRect TKWinSession::Screen() const { return {0, 0, kScreenWidth, kScreenHeight};
 // KWin shows its output in a window of the session's X server and takes the
 // pointer there as a mouse's: X11's button 4 is a notch of its wheel up.
 void TKWinSession::WheelUp(QPoint point) {
-  const std::optional<TKWinWindow> window = Window();
-  if (!window) {
-    ADD_FAILURE() << "no window to turn the wheel over";
-    return;
-  }
+  const std::optional<TKWinWindow> window = WindowNow("turn the wheel over");
+  if (!window) return;
   const QPointF at =
       (window->Origin + QPointF(point.x(), kPanelHeight + point.y()) + QPointF(0.5, 0.5)) *
       window->OutputPixels;

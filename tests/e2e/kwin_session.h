@@ -56,9 +56,8 @@ class TKWinSession : public TSession {
 
   // The program's window as KWin has it, once KWin has given it a size.
   std::optional<TKWinWindow> Window();
-  // The drawing area below a panel of that height in layout pixels (one of
-  // a layout scaled for another text height), as the output shows it.
-  QImage AreaBelow(int panelHeight);
+  // The window's client area as the output shows it.
+  QImage Client();
   // The panel's last row of output pixels, the one above the drawing area's
   // first, as the output shows it.
   QImage PanelsLastRow();
@@ -94,6 +93,9 @@ class TKWinSession : public TSession {
   void StartKWin();
   void HoldAPointer();
   void WaitForANewSize(const char* failure);
+  // The window where it is now, to do something to it; where there is none,
+  // the test fails, naming what was to be done.
+  std::optional<TKWinWindow> WindowNow(const char* toDo);
   std::vector<std::string> RunOnWindow(const std::string& body);
   QRect XClientArea() const;
   QImage Capture(const TKWinWindow& window);

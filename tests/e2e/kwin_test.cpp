@@ -126,10 +126,7 @@ TEST_P(KWinFont, OfAnotherDotsPerInchScalesTheDesignedLayoutOnce) {
   std::optional<TScaledLayout> shown;
   EXPECT_TRUE(WaitFor([&] {
     if (!KWin().Window()) return false;
-    for (int textHeight = kDesignTextHeight + 1; textHeight <= 40 && !shown; ++textHeight) {
-      const TScaledLayout layout = LayoutFor(textHeight, scale);
-      if (IsView(KWin().AreaBelow(layout.PanelHeight), 0, layout.StartRadius)) shown = layout;
-    }
+    shown = ScaledLayoutShown(KWin().Client(), scale, kDesignTextHeight + 1);
     return shown.has_value();
   })) << "no start view of a layout scaled for a larger text height; the program said: "
       << FSession->ProgramLog();

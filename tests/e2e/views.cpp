@@ -37,6 +37,27 @@ bool IsView(const QImage& seen, int32_t alfa, int32_t radius, std::optional<QPoi
   return false;
 }
 
+QImage AreaBelowPanel(const QImage& client, int panelHeight, double scale) {
+  const int top = OutputPixelEdge(panelHeight, scale);
+  const int height = client.height() - top;
+  if (height <= 0) return {};
+  return client.copy(0, top, client.width(), height);
+}
+
+std::optional<TScaledLayout> ScaledLayoutShown(const QImage& client, double scale,
+                                               int lowestTextHeight) {
+  // A text height of 40 is three times the designed one, past any font that
+  // a desktop's dots per inch give.
+  constexpr int kHighestTextHeight = 40;
+  for (int textHeight = lowestTextHeight; textHeight <= kHighestTextHeight; ++textHeight) {
+    const TScaledLayout layout = LayoutFor(textHeight, scale);
+    if (IsView(AreaBelowPanel(client, layout.PanelHeight, scale), 0, layout.StartRadius)) {
+      return layout;
+    }
+  }
+  return std::nullopt;
+}
+
 QRect LargestBlackRectangle(const QImage& screen) {
   const auto black = [&](int x, int y) {
     return x >= 0 && y >= 0 && x < screen.width() && y < screen.height() &&

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "e2e/designed_window.h"
+
 // The painter's views as pictures, to compare with what a desktop shows.
 namespace e2e {
 
@@ -22,6 +24,17 @@ QImage ExpectedView(QSize size, QPoint center, int32_t alfa, int32_t radius);
 // taller, or both, counts too.
 bool IsView(const QImage& seen, int32_t alfa, int32_t radius,
             std::optional<QPoint> center = std::nullopt, int covered = 0);
+
+// The drawing area of a client area as the output shows it: what lies below
+// a panel of that height in layout pixels, at the output's scale; null where
+// the client area is no taller.
+QImage AreaBelowPanel(const QImage& client, int panelHeight, double scale);
+
+// The layout scaled for a text height from lowestTextHeight up whose start
+// view the client area shows below that layout's panel, at the output's
+// scale; nothing where none does.
+std::optional<TScaledLayout> ScaledLayoutShown(const QImage& client, double scale,
+                                               int lowestTextHeight);
 
 // The largest rectangle of black pixels on the screen that is bounded by
 // other pixels: the drawing area, where the view leaves its edges black, as

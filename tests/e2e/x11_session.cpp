@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,12 +117,10 @@ bool TX11Session::HasDesignedBounds() {
 bool TX11Session::ShowsAScaledStartView() {
   return WaitFor(
       [&] {
-        const QImage client = Client();
-        for (int textHeight = 13; textHeight <= 40; ++textHeight) {
-          FLayout = LayoutFor(textHeight, 1);
-          if (IsView(AreaOf(client), 0, FLayout.StartRadius)) return true;
-        }
-        return false;
+        const std::optional<TScaledLayout> shown =
+            ScaledLayoutShown(Client(), 1, kDesignTextHeight);
+        if (shown) FLayout = *shown;
+        return shown.has_value();
       },
       5s);
 }
@@ -143,13 +142,7 @@ QImage TX11Session::Client() {
   return client;
 }
 
-QImage TX11Session::AreaOf(const QImage& client) const {
-  const int height = client.height() - FLayout.PanelHeight;
-  if (height <= 0) return {};
-  return client.copy(0, FLayout.PanelHeight, client.width(), height);
-}
-
-QImage TX11Session::Area() { return AreaOf(Client()); }
+QImage TX11Session::Area() { return AreaBelowPanel(Client(), FLayout.PanelHeight, 1); }
 
 void TX11Session::XDoTool(const std::string& arguments) {
   ASSERT_EQ(Run({"sh", "-c", "xdotool " + arguments}, FEnvironment), 0) << arguments;

@@ -73,7 +73,6 @@ class TX11Session : public TSession {
   void Focus();
   // The whole client area's pixels, and the drawing area's among them.
   QImage Client();
-  QImage AreaOf(const QImage& client) const;
   // Presses X11's button at a point of the drawing area.
   void ClickAt(QPoint point, int button);
   void XDoTool(const std::string& arguments);
