@@ -475,8 +475,11 @@ QPoint TGnomeSession::Press(QPoint point, TButton button) {
 // A discrete step of the remote-desktop pointer's wheel, which the shell
 // sends on as a mouse's notch.
 void TGnomeSession::WheelUp(QPoint point) {
-  MovePointer({-5000, -5000});
-  MovePointer(FArea.topLeft() + point);
+  MoveThePointerForTheWheel([&] {
+    MovePointer({-5000, -5000});
+    MovePointer(FArea.topLeft() + point);
+  });
+  if (testing::Test::HasFatalFailure()) return;
   constexpr uint32_t kVertical = 0;
   ASSERT_EQ(RemoteDesktop("NotifyPointerAxisDiscrete", {kVertical, -1}).type(),
             QDBusMessage::ReplyMessage);

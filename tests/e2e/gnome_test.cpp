@@ -26,11 +26,8 @@ constexpr bool kFractionalRatios = QT_VERSION >= QT_VERSION_CHECK(6, 5, 0);
 // At 1.5 Qt draws its own frame on the nearest pixels, which can cover the
 // drawing area's last column and row; no key, press or wheel is sent there.
 std::vector<TSessionKind> Sessions() {
-  // The remote desktop's notch of the wheel reaches no X11 window through
-  // GNOME 43's Xwayland (none in 7 of 8 runs, where a press does), for a
-  // reason not yet known: through Xwayland no wheel is sent.
   std::vector<TSessionKind> sessions = {{"GnomeNative1", true, 1, {}},
-                                        {"GnomeXwayland1", false, 1, {.Wheels = false}}};
+                                        {"GnomeXwayland1", false, 1, {}}};
   if (kFractionalRatios) {
     sessions.push_back(
         {"GnomeNative150",

@@ -383,10 +383,14 @@ void TKWinSession::WheelUp(QPoint point) {
       window->OutputPixels;
   TEnvironment host = FEnvironment;
   host.Set("DISPLAY", FHost->Name());
-  ASSERT_EQ(Run({"xdotool", "mousemove", std::to_string(static_cast<int>(at.x())),
-                 std::to_string(static_cast<int>(at.y())), "click", "4"},
-                host),
-            0);
+  MoveThePointerForTheWheel([&] {
+    ASSERT_EQ(Run({"xdotool", "mousemove", std::to_string(static_cast<int>(at.x())),
+                   std::to_string(static_cast<int>(at.y()))},
+                  host),
+              0);
+  });
+  if (testing::Test::HasFatalFailure()) return;
+  ASSERT_EQ(Run({"xdotool", "click", "4"}, host), 0);
 }
 
 void TKWinSession::Close() { RunOnWindow("window.closeWindow();"); }

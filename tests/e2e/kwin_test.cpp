@@ -34,11 +34,10 @@ namespace e2e {
 constexpr bool kFractionalRatios = QT_VERSION >= QT_VERSION_CHECK(6, 5, 0);
 
 // Through Xwayland no press is sent; at scale 2 there KWin enlarges the X11
-// window's pixels, so that no picture pixel is one output pixel. The wheel
+// window's pixels, so that no picture pixel is one output pixel and no view
+// that a key or the wheel gives can be compared. The wheel
 // turns on the X server where KWin shows its output, as a mouse's does there
-// (KWin's fake input turns it as a continuous axis, without a notch). Through
-// Xwayland the first notch over the window is lost: of two notches sent at
-// once the radius grows by one (12), where natively it grows by two (24).
+// (KWin's fake input turns it as a continuous axis, without a notch).
 std::vector<TSessionKind> Sessions() {
   std::vector<TSessionKind> sessions = {{"KWinNative1", true, 1, {}}, {"KWinNative2", true, 2, {}}};
   if (kFractionalRatios) {
@@ -46,7 +45,7 @@ std::vector<TSessionKind> Sessions() {
                                      {"KWinNative150", true, 1.5, {}},
                                      {"KWinNative175", true, 1.75, {}}});
   }
-  sessions.push_back({"KWinXwayland1", false, 1, {.Presses = false, .Wheels = false}});
+  sessions.push_back({"KWinXwayland1", false, 1, {.Presses = false}});
   sessions.push_back({"KWinXwayland2",
                       false,
                       2,

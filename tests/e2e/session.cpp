@@ -5,9 +5,11 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -22,6 +24,10 @@ std::filesystem::path FolderOf(const TSessionKind& kind) {
   return std::filesystem::path(testing::TempDir()) /
          (std::string(kind.Name) + "-" + std::to_string(++sessions));
 }
+
+// How Qt's input log tells a move of the pointer that the program took
+// through X11.
+constexpr const char* kPointerMoveTaken = "XI2 mouse motion ";
 
 }  // namespace
 
@@ -66,8 +72,30 @@ void TSession::SetEnvironment(const std::string& name, const std::string& value)
 }
 
 void TSession::SpawnProgram() {
+  if (!FKind.Native) FEnvironment.Set("QT_LOGGING_RULES", "qt.qpa.input.events=true");
   FStarted = std::chrono::steady_clock::now();
   FProgram = Spawn({ORBELIN}, FEnvironment, FFolder / "program.log");
+}
+
+void TSession::MoveThePointerForTheWheel(const std::function<void()>& move) {
+  if (FKind.Native) {
+    move();
+    return;
+  }
+  const size_t before = PointerMovesTaken();
+  move();
+  ASSERT_TRUE(WaitFor([&] { return PointerMovesTaken() > before; }))
+      << "the program took no move of the pointer";
+}
+
+size_t TSession::PointerMovesTaken() const {
+  const std::string log = ProgramLog();
+  size_t moves = 0;
+  for (size_t at = log.find(kPointerMoveTaken); at != std::string::npos;
+       at = log.find(kPointerMoveTaken, at + 1)) {
+    ++moves;
+  }
+  return moves;
 }
 
 std::string TSession::LogOf(const char* name) const {

@@ -7,8 +7,10 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,8 +96,20 @@ class TSession {
   std::chrono::steady_clock::time_point Started() const { return FStarted; }
 
  protected:
-  // Starts the program in the session's environment, its output in its log.
+  // Starts the program in the session's environment, its output in its log;
+  // through X11 with Qt's input log (MoveThePointerForTheWheel).
   void SpawnProgram();
+  // Moves the pointer with the move, and waits until the program has taken
+  // the move, so that a notch of the wheel sent next reaches it. Qt's xcb
+  // plugin takes a notch as the change of the device's scroll value since it
+  // last read it, and reads it afresh as the pointer's events come from
+  // another of the server's devices: Xwayland sends the first move over the
+  // window from another device than the pointer's entry, and a notch that the
+  // server has taken before Qt reads the value is lost. Natively the move is
+  // only made.
+  void MoveThePointerForTheWheel(const std::function<void()>& move);
+  // How many moves of the pointer the program has taken through X11.
+  size_t PointerMovesTaken() const;
   // A file of the session's folder, whole.
   std::string LogOf(const char* name) const;
 

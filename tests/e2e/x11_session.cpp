@@ -163,11 +163,19 @@ QPoint TX11Session::Press(QPoint point, TButton button) {
 }
 
 // X11's buttons 4 and 5 are the wheel's notches up and down.
-void TX11Session::WheelUp(QPoint point) { ClickAt(point, 4); }
+void TX11Session::WheelUp(QPoint point) {
+  MoveThePointerForTheWheel([&] { XDoTool(MoveTo(point)); });
+  if (testing::Test::HasFatalFailure()) return;
+  XDoTool("click 4");
+}
 
 void TX11Session::ClickAt(QPoint point, int button) {
-  XDoTool("mousemove --window " + std::to_string(FWindow) + " " + std::to_string(point.x()) + " " +
-          std::to_string(FLayout.PanelHeight + point.y()) + " click " + std::to_string(button));
+  XDoTool(MoveTo(point) + " click " + std::to_string(button));
+}
+
+std::string TX11Session::MoveTo(QPoint point) const {
+  return "mousemove --window " + std::to_string(FWindow) + " " + std::to_string(point.x()) + " " +
+         std::to_string(FLayout.PanelHeight + point.y());
 }
 
 void TX11Session::MinimiseAndRestore() {

@@ -75,6 +75,8 @@ class TX11Session : public TSession {
   QImage Client();
   // Presses X11's button at a point of the drawing area.
   void ClickAt(QPoint point, int button);
+  // xdotool's move to a point of the drawing area.
+  std::string MoveTo(QPoint point) const;
   void XDoTool(const std::string& arguments);
 
   const TWindowManager FWindowManagerKind;
