@@ -513,14 +513,18 @@ void TGnomeSession::Close() {
   Click(closeButton + shift, kButtonLeft);
 }
 
-// On X11 the shell counts the dialog focused once it has asked the X server
+// On X11 the shell counts a window focused once it has asked the X server
 // to focus it, and keys go where the X server has its focus; the shell gives
-// them to the dialog only once it shows the dialog's pixels.
-bool TGnomeSession::HasFocusedDialog(const QString& title, const QImage& before) {
-  const std::vector<TGnomeWindow> dialogs = Windows(title);
-  return !dialogs.empty() && dialogs.front().HasFocus &&
-         (FKind.Native || (HasInputFocus(FEnvironment, title.toStdString()) &&
-                           IsShownOver(before, title.toStdString())));
+// them to the window only once it shows its pixels.
+bool TGnomeSession::ShowsFocused(const std::string& title, const QImage& before) {
+  const std::vector<TGnomeWindow> windows = Windows(QString::fromStdString(title));
+  return !windows.empty() && windows.front().HasFocus &&
+         (FKind.Native ||
+          (HasInputFocus(FEnvironment, title) && IsShownOver(before, title)));
+}
+
+bool TGnomeSession::HasWindow(const std::string& title) {
+  return !Windows(QString::fromStdString(title)).empty();
 }
 
 }  // namespace e2e

@@ -54,15 +54,16 @@ class TGnomeSession : public TSession {
   // Presses the title bar's close button: Qt's natively, the shell's on X11.
   void Close() override;
 
-  // The shell's windows with the title; the file dialog's is Qt's "Open".
+  // The whole screen in its own pixels, as the shell's screenshot saves it.
+  QImage Screen() override;
+  // The shell's focus; on X11 once the X server has its focus there too and
+  // the shell shows the window over what the screen showed before.
+  bool ShowsFocused(const std::string& title, const QImage& before) override;
+  bool HasWindow(const std::string& title) override;
+
+  // The shell's windows with the title.
   std::vector<TGnomeWindow> Windows(const QString& title);
   std::optional<TGnomeWindow> Window();
-  // The whole screen in its own pixels, as the shell's screenshot saves it.
-  QImage Screen();
-  // Whether a dialog with the title has the keyboard's focus: on X11 once
-  // the X server has its focus there and the shell shows it over what the
-  // screen showed before.
-  bool HasFocusedDialog(const QString& title, const QImage& before);
 
  private:
   void WriteSettings();

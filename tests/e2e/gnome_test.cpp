@@ -66,23 +66,5 @@ TEST_P(GnomeWindow, HasItsDesignedOuterSizeAndTheDesktopFilesName) {
 
 INSTANTIATE_TEST_SUITE_P(Sessions, GnomeWindow, testing::ValuesIn(Sessions()), NameOf);
 
-using GnomeDialog = GnomeCase;
-
-TEST_P(GnomeDialog, OpenPictureOpensQtsDialogAndEscapeCancelsIt) {
-  StartShowingTheStartView();
-  if (HasFatalFailure()) return;
-  const QImage before = Gnome().Screen();
-  // From "Alfa:" past "Béta:" to the button, which a space presses.
-  for (TKey key : {TKey::Tab, TKey::Tab, TKey::Space}) FSession->Key(key);
-  ASSERT_TRUE(WaitFor([&] { return Gnome().HasFocusedDialog("Open", before); }))
-      << "no dialog with the keyboard's focus";
-  FSession->Key(TKey::Escape);
-  EXPECT_TRUE(WaitFor([&] { return Gnome().Windows("Open").empty(); })) << "the dialog stayed";
-  EXPECT_TRUE(Shows(0, StartRadius(1))) << "the start view, as before";
-}
-
-INSTANTIATE_TEST_SUITE_P(Sessions, GnomeDialog,
-                         testing::ValuesIn(SessionsThatCan(&TCapabilities::Keys)), NameOf);
-
 }  // namespace
 }  // namespace e2e

@@ -37,6 +37,7 @@
 #include "e2e/session.h"
 #include "e2e/views.h"
 #include "e2e/x_server.h"
+#include "e2e/x_window.h"
 
 namespace e2e {
 namespace {
@@ -168,21 +169,28 @@ void TKWinSession::StartProgram() {
   if (!FKind.Native) WaitFor([&] { return Window().value_or(FWindow).Frame == designed; }, 5s);
 }
 
-// Runs a KWin script on every normal window captioned "Orbelin" that has a
-// size (one that KWin has only begun to manage has none); `window` is the
-// window and print() writes to KWin's log, whose lines after the marker are
-// returned. KWin 6 lists its windows with windowList(), KWin 5 with
-// clientList().
 std::vector<std::string> TKWinSession::RunOnWindow(const std::string& body) {
+  return RunOnWindows("Orbelin", body);
+}
+
+// Runs a KWin script on every normal window or dialog with the caption that
+// has a size (one that KWin has only begun to manage has none); `window` is
+// the window and print(marker, ...) writes to KWin's log, whose lines after
+// the marker are returned. KWin 6 lists its windows with windowList(), KWin
+// 5 with clientList().
+std::vector<std::string> TKWinSession::RunOnWindows(const std::string& caption,
+                                                    const std::string& body) {
   const std::string marker = "orbelin-" + std::to_string(++FScripts);
   const fs::path script = FFolder / (marker + ".js");
   std::ofstream(script)
+      << "const marker = \"" << marker << "\";\n"
       << "const windows = workspace.windowList ? workspace.windowList() : "
          "workspace.clientList();\n"
       << "for (const window of windows) {\n"
-      << "  if (window.caption !== \"Orbelin\" || !window.normalWindow) continue;\n"
+      << "  if (window.caption !== \"" << caption
+      << "\" || !(window.normalWindow || window.dialog)) continue;\n"
       << "  if (window.frameGeometry.height <= 0) continue;\n"
-      << "  " << body << "\n}\nprint(\"" << marker << " end\");\n";
+      << "  " << body << "\n}\nprint(marker, \"end\");\n";
   const auto call = [&](const char* method, const QVariantList& arguments) {
     QDBusMessage message = QDBusMessage::createMethodCall("org.kde.KWin", "/Scripting",
                                                           "org.kde.kwin.Scripting", method);
@@ -211,10 +219,9 @@ std::vector<std::string> TKWinSession::RunOnWindow(const std::string& body) {
 }
 
 std::optional<TKWinWindow> TKWinSession::Window() {
-  const std::string marker = "orbelin-" + std::to_string(FScripts + 1);
   const std::vector<std::string> lines = RunOnWindow(
-      "const f = window.frameGeometry; const c = window.bufferGeometry; print(\"" + marker +
-      "\", window.resourceClass, \"[\" + window.desktopFileName + \"]\", "
+      "const f = window.frameGeometry; const c = window.bufferGeometry; print(marker, "
+      "window.resourceClass, \"[\" + window.desktopFileName + \"]\", "
       "f.x, f.y, f.width, f.height, c.x, c.y, c.width, c.height);");
   if (lines.empty()) return std::nullopt;
   std::istringstream fields(lines.front());
@@ -371,7 +378,38 @@ void TKWinSession::WaitForANewSize(const char* failure) {
   })) << failure;
 }
 
-QRect TKWinSession::Screen() const { return {0, 0, kScreenWidth, kScreenHeight}; }
+QImage TKWinSession::Screen() {
+  const std::vector<uint32_t> shown = FHost->Pixels(0, 0, FScreen.width(), FScreen.height());
+  if (shown.empty()) return {};
+  return QImage(reinterpret_cast<const uchar*>(shown.data()), FScreen.width(), FScreen.height(),
+                QImage::Format_RGB32)
+      .copy();
+}
+
+// Where KWin shows the active window with the title, in output pixels, and
+// whether the output shows something else there now than before.
+bool TKWinSession::ShowsFocused(const std::string& title, const QImage& before) {
+  const std::vector<std::string> lines = RunOnWindows(
+      title, "const f = window.frameGeometry; if (window.active) print(marker, f.x, f.y, "
+             "f.width, f.height);");
+  if (lines.empty()) return false;
+  if (!FKind.Native && !HasInputFocus(FEnvironment, title)) return false;
+  std::istringstream fields(lines.front());
+  double x = 0, y = 0, width = 0, height = 0;
+  fields >> x >> y >> width >> height;
+  const QRect shown =
+      QRectF(x * FOutputScale, y * FOutputScale, width * FOutputScale, height * FOutputScale)
+          .toAlignedRect() &
+      FScreen;
+  const QImage screen = Screen();
+  return !shown.isEmpty() && !screen.isNull() && screen.copy(shown) != before.copy(shown);
+}
+
+bool TKWinSession::HasWindow(const std::string& title) {
+  return !RunOnWindows(title, "print(marker, \"shown\");").empty();
+}
+
+QRect TKWinSession::ScreenBounds() const { return {0, 0, kScreenWidth, kScreenHeight}; }
 
 // KWin shows its output in a window of the session's X server and takes the
 // pointer there as a mouse's: X11's button 4 is a notch of its wheel up.

@@ -53,6 +53,11 @@ class TKWinSession : public TSession {
   QPoint Press(QPoint point, TButton button) override;
   void WheelUp(QPoint point) override;
   void Close() override;
+  QImage Screen() override;
+  // KWin's active window, and on X11 the X server's focus (where the keys
+  // that xdotool sends go).
+  bool ShowsFocused(const std::string& title, const QImage& before) override;
+  bool HasWindow(const std::string& title) override;
 
   // The program's window as KWin has it, once KWin has given it a size.
   std::optional<TKWinWindow> Window();
@@ -85,7 +90,7 @@ class TKWinSession : public TSession {
   // and waits until KWin has given it another size.
   void Maximise(bool maximised);
   // The screen, in layout pixels.
-  QRect Screen() const;
+  QRect ScreenBounds() const;
   // KWin's version, as it states it.
   const QVersionNumber& Version() const { return FVersion; }
 
@@ -97,6 +102,7 @@ class TKWinSession : public TSession {
   // the test fails, naming what was to be done.
   std::optional<TKWinWindow> WindowNow(const char* toDo);
   std::vector<std::string> RunOnWindow(const std::string& body);
+  std::vector<std::string> RunOnWindows(const std::string& caption, const std::string& body);
   QRect XClientArea() const;
   QImage Capture(const TKWinWindow& window);
   void Input(std::vector<std::string> arguments);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <QImage>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +57,16 @@ const char* XKeyName(TKey key) {
 
 void TSession::WheelUp(QPoint /*point*/) {
   ADD_FAILURE() << FKind.Name << " sends no notch of the wheel";
+}
+
+bool TSession::ShowsFocused(const std::string& /*title*/, const QImage& /*before*/) {
+  ADD_FAILURE() << FKind.Name << " sends no key to another window";
+  return false;
+}
+
+bool TSession::HasWindow(const std::string& /*title*/) {
+  ADD_FAILURE() << FKind.Name << " lists no other window";
+  return false;
 }
 
 int32_t TSession::StartRadius() const { return e2e::StartRadius(FKind.Scale); }

@@ -79,6 +79,14 @@ class TSession {
   virtual void WheelUp(QPoint point);
   // Closes the window as the desktop's own close does.
   virtual void Close() = 0;
+  // The whole screen as the output shows it; null while none is seen.
+  virtual QImage Screen() = 0;
+  // Whether a window with the title shows over the screen as it was before
+  // and has the keyboard's focus, so that the keys sent next reach it; a
+  // session that sends no key (Keys) fails the test.
+  virtual bool ShowsFocused(const std::string& title, const QImage& before);
+  // Whether the desktop has a window with the title, shown.
+  virtual bool HasWindow(const std::string& title);
   // The start view's radius: the designed drawing area's at the output's
   // scale.
   virtual int32_t StartRadius() const;

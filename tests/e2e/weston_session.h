@@ -26,12 +26,13 @@ class TWestonSession : public TSession {
   QPoint Press(QPoint point, TButton button) override;
   void Close() override;
 
+  // The whole output, as weston's screenshooter saves it.
+  QImage Screen() override;
+
   // Where the window is on the screen, frame included.
   QRect Window() const { return FWindow; }
 
  private:
-  // The whole output, as weston's screenshooter saves it.
-  QImage Screen();
 
   pid_t FWeston = -1;
   QRect FWindow;

@@ -6,7 +6,9 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -125,21 +127,58 @@ bool TX11Session::ShowsAScaledStartView() {
       5s);
 }
 
-QImage TX11Session::Client() {
-  XWindowAttributes window{};
-  XGetWindowAttributes(FDisplay, FWindow, &window);
-  if (window.width <= 0 || window.height <= 0) return {};
-  XImage* image =
-      XGetImage(FDisplay, FWindow, 0, 0, window.width, window.height, AllPlanes, ZPixmap);
-  if (!image) return {};  // not viewable, as while minimised
-  QImage client(window.width, window.height, QImage::Format_RGB32);
-  for (int y = 0; y < window.height; ++y) {
-    for (int x = 0; x < window.width; ++x) {
-      client.setPixel(x, y, 0xFF000000 | (XGetPixel(image, x, y) & 0xFFFFFF));
+namespace {
+
+// A window's pixels; null while it is not viewable, as while minimised.
+QImage PixelsOf(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, window, &attributes);
+  if (attributes.width <= 0 || attributes.height <= 0) return {};
+  XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes,
+                            ZPixmap);
+  if (!image) return {};
+  QImage pixels(attributes.width, attributes.height, QImage::Format_RGB32);
+  for (int y = 0; y < attributes.height; ++y) {
+    for (int x = 0; x < attributes.width; ++x) {
+      pixels.setPixel(x, y, 0xFF000000 | (XGetPixel(image, x, y) & 0xFFFFFF));
     }
   }
   XDestroyImage(image);
-  return client;
+  return pixels;
+}
+
+bool IsShown(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display, window, &attributes) &&
+         attributes.map_state == IsViewable;
+}
+
+}  // namespace
+
+QImage TX11Session::Client() { return PixelsOf(FDisplay, FWindow); }
+
+QImage TX11Session::Screen() { return PixelsOf(FDisplay, DefaultRootWindow(FDisplay)); }
+
+// The X server's focus, and the window's pixels over what the screen showed
+// before.
+bool TX11Session::ShowsFocused(const std::string& title, const QImage& before) {
+  if (!HasInputFocus(FEnvironment, title)) return false;
+  for (unsigned long window : WindowsCaptioned(FDisplay, title)) {
+    if (!IsShown(FDisplay, window)) continue;
+    const std::vector<int> outer = OuterBoundsOf(FDisplay, window);
+    const QRect shown = QRect(outer[0], outer[1], outer[2], outer[3]) & before.rect();
+    const QImage screen = Screen();
+    if (!shown.isEmpty() && !screen.isNull() && screen.copy(shown) != before.copy(shown)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TX11Session::HasWindow(const std::string& title) {
+  const std::vector<unsigned long> windows = WindowsCaptioned(FDisplay, title);
+  return std::any_of(windows.begin(), windows.end(),
+                     [&](unsigned long window) { return IsShown(FDisplay, window); });
 }
 
 QImage TX11Session::Area() { return AreaBelowPanel(Client(), FLayout.PanelHeight, 1); }

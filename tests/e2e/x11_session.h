@@ -46,6 +46,9 @@ class TX11Session : public TSession {
   void WheelUp(QPoint point) override;
   // Sends what a window manager's close button sends.
   void Close() override;
+  QImage Screen() override;
+  bool ShowsFocused(const std::string& title, const QImage& before) override;
+  bool HasWindow(const std::string& title) override;
   int32_t StartRadius() const override { return FLayout.StartRadius; }
 
   const TScaledLayout& Layout() const { return FLayout; }
