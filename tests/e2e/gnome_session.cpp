@@ -519,8 +519,7 @@ void TGnomeSession::Close() {
 bool TGnomeSession::ShowsFocused(const std::string& title, const QImage& before) {
   const std::vector<TGnomeWindow> windows = Windows(QString::fromStdString(title));
   return !windows.empty() && windows.front().HasFocus &&
-         (FKind.Native ||
-          (HasInputFocus(FEnvironment, title) && IsShownOver(before, title)));
+         (FKind.Native || (HasInputFocus(FEnvironment, title) && IsShownOver(before, title)));
 }
 
 bool TGnomeSession::HasWindow(const std::string& title) {

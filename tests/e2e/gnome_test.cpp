@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <QtGlobal>
 
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "e2e/designed_window.h"
 #include "e2e/gnome_session.h"
-#include "e2e/processes.h"
 #include "e2e/session.h"
 #include "e2e/session_case.h"
 

@@ -182,15 +182,14 @@ std::vector<std::string> TKWinSession::RunOnWindows(const std::string& caption,
                                                     const std::string& body) {
   const std::string marker = "orbelin-" + std::to_string(++FScripts);
   const fs::path script = FFolder / (marker + ".js");
-  std::ofstream(script)
-      << "const marker = \"" << marker << "\";\n"
-      << "const windows = workspace.windowList ? workspace.windowList() : "
-         "workspace.clientList();\n"
-      << "for (const window of windows) {\n"
-      << "  if (window.caption !== \"" << caption
-      << "\" || !(window.normalWindow || window.dialog)) continue;\n"
-      << "  if (window.frameGeometry.height <= 0) continue;\n"
-      << "  " << body << "\n}\nprint(marker, \"end\");\n";
+  std::ofstream(script) << "const marker = \"" << marker << "\";\n"
+                        << "const windows = workspace.windowList ? workspace.windowList() : "
+                           "workspace.clientList();\n"
+                        << "for (const window of windows) {\n"
+                        << "  if (window.caption !== \"" << caption
+                        << "\" || !(window.normalWindow || window.dialog)) continue;\n"
+                        << "  if (window.frameGeometry.height <= 0) continue;\n"
+                        << "  " << body << "\n}\nprint(marker, \"end\");\n";
   const auto call = [&](const char* method, const QVariantList& arguments) {
     QDBusMessage message = QDBusMessage::createMethodCall("org.kde.KWin", "/Scripting",
                                                           "org.kde.kwin.Scripting", method);
@@ -389,9 +388,10 @@ QImage TKWinSession::Screen() {
 // Where KWin shows the active window with the title, in output pixels, and
 // whether the output shows something else there now than before.
 bool TKWinSession::ShowsFocused(const std::string& title, const QImage& before) {
-  const std::vector<std::string> lines = RunOnWindows(
-      title, "const f = window.frameGeometry; if (window.active) print(marker, f.x, f.y, "
-             "f.width, f.height);");
+  const std::vector<std::string> lines =
+      RunOnWindows(title,
+                   "const f = window.frameGeometry; if (window.active) print(marker, f.x, f.y, "
+                   "f.width, f.height);");
   if (lines.empty()) return false;
   if (!FKind.Native && !HasInputFocus(FEnvironment, title)) return false;
   std::istringstream fields(lines.front());

@@ -258,8 +258,9 @@ TEST_P(KWinResize, MaximisedAndRestoredAKeyShowsTheViewPixelForPixel) {
   EXPECT_TRUE(ShowsAtTheWindowsSize(1)) << "Alfa 1, maximised";
   const TKWinWindow& maximised = KWin().Seen();
   EXPECT_EQ(maximised.Client.width(), KWin().ScreenBounds().width());
-  EXPECT_LT(std::fabs(maximised.Origin.y() + maximised.Client.height() - KWin().ScreenBounds().height()),
-            1)
+  EXPECT_LT(
+      std::fabs(maximised.Origin.y() + maximised.Client.height() - KWin().ScreenBounds().height()),
+      1)
       << "the client area, " << maximised.Client.height() << " high from " << maximised.Origin.y()
       << ", reaches the screen's bottom";
   KWin().Maximise(false);

@@ -33,7 +33,6 @@ class TWestonSession : public TSession {
   QRect Window() const { return FWindow; }
 
  private:
-
   pid_t FWeston = -1;
   QRect FWindow;
   QRect FArea;
