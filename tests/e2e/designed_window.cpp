@@ -17,6 +17,14 @@ int OutputPixelEdge(double layout, double scale) {
   return static_cast<int>(std::floor(layout * scale + 0.5 + 1e-6));
 }
 
+int NearestWholeLength(int designed, double scale) {
+  const auto whole = [&](int length) { return std::floor(length * scale) == length * scale; };
+  for (int off = 0;; ++off) {
+    if (whole(designed + off)) return designed + off;
+    if (whole(designed - off)) return designed - off;
+  }
+}
+
 TScaledLayout LayoutFor(int textHeight, double scale) {
   const int top = picture::MulDiv(kPanelHeight, textHeight, kDesignTextHeight).value();
   const int bottom =

@@ -12,6 +12,10 @@ inline constexpr int kOuterLeft = 232;
 inline constexpr int kOuterTop = 113;
 inline constexpr int kOuterWidth = 573;
 inline constexpr int kOuterHeight = 587;
+// The length nearest the designed one (the larger on a tie) that is a whole
+// number of output pixels at an output scale, as the program takes the
+// designed outer size.
+int NearestWholeLength(int designed, double scale);
 // The panel above the drawing area and the area's designed height, in layout
 // pixels at 96 dots per inch.
 inline constexpr int kPanelHeight = 41;

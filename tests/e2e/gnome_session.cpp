@@ -452,10 +452,21 @@ bool TGnomeSession::IsWhereTheXServerHasIt(const QRect& area) const {
 
 // The frame around the client area, in layout pixels at scale 1: Qt's
 // title bar and borders natively, the shell's title bar alone on X11.
-QRect TGnomeSession::OuterBounds(const TGnomeWindow& window) const {
+QRect TGnomeSession::FrameBounds(const TGnomeWindow& window) const {
   const int border = (window.Frame.width() - FArea.width()) / 2;
   return QRect(FArea.left() - border, FArea.bottom() + 1 + border - window.Frame.height(),
                window.Frame.width(), window.Frame.height());
+}
+
+// On X11 where the X server has the window; natively where the shell shows
+// it.
+QRect TGnomeSession::OuterBounds() {
+  if (!FKind.Native) {
+    const std::vector<int> outer = XOuterBounds();
+    return outer.size() == 4 ? QRect(outer[0], outer[1], outer[2], outer[3]) : QRect();
+  }
+  const std::optional<TGnomeWindow> window = Window();
+  return window ? FrameBounds(*window) : QRect();
 }
 
 QImage TGnomeSession::Area() {
@@ -488,7 +499,7 @@ void TGnomeSession::WheelUp(QPoint point) {
 void TGnomeSession::Close() {
   const std::optional<TGnomeWindow> window = Window();
   ASSERT_TRUE(window);
-  const QRect outer = OuterBounds(*window);
+  const QRect outer = FrameBounds(*window);
   const int titleBar = FArea.top() - kPanelHeight - outer.top();
   const QPoint closeButton(outer.right() - titleBar / 2, outer.top() + titleBar / 2);
   const std::vector<int> framed = FKind.Native ? std::vector<int>{} : XOuterBounds();

@@ -48,6 +48,7 @@ class TGnomeSession : public TSession {
   // show the start view.
   void StartProgram() override;
   QImage Area() override;
+  QRect OuterBounds() override;
   void Key(TKey key) override;
   QPoint Press(QPoint point, TButton button) override;
   void WheelUp(QPoint point) override;
@@ -87,7 +88,7 @@ class TGnomeSession : public TSession {
   std::vector<int> XOuterBounds() const;
   bool ShowsTheStartView();
   bool IsWhereTheXServerHasIt(const QRect& area) const;
-  QRect OuterBounds(const TGnomeWindow& window) const;
+  QRect FrameBounds(const TGnomeWindow& window) const;
 
   struct TMonitor;
   TMonitor Monitor();

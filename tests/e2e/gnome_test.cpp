@@ -20,11 +20,13 @@ namespace e2e {
 // Qt gives a window a fractional device pixel ratio from Qt 6.5 on.
 constexpr bool kFractionalRatios = QT_VERSION >= QT_VERSION_CHECK(6, 5, 0);
 
+// Natively Qt draws the window's frame; through Xwayland the shell draws its
+// title bar and tells it, and keeps the window where the program places it.
 // At 1.5 Qt draws its own frame on the nearest pixels, which can cover the
 // drawing area's last column and row; no key, press or wheel is sent there.
 std::vector<TSessionKind> Sessions() {
   std::vector<TSessionKind> sessions = {{"GnomeNative1", true, 1, {}},
-                                        {"GnomeXwayland1", false, 1, {}}};
+                                        {"GnomeXwayland1", false, 1, {.Placed = true}}};
   if (kFractionalRatios) {
     sessions.push_back(
         {"GnomeNative150",
@@ -49,11 +51,8 @@ class GnomeCase : public SessionCase {
 using GnomeWindow = GnomeCase;
 
 // The shell matched the window with the desktop file, whose name, "Orbelin",
-// shows in the top bar and the window list. The session's start waits for
-// the designed outer size, frame included (at a fractional scale within the
-// pixels of the nearest whole size), and on X11 for where the X server has
-// the window.
-TEST_P(GnomeWindow, HasItsDesignedOuterSizeAndTheDesktopFilesName) {
+// shows in the top bar and the window list.
+TEST_P(GnomeWindow, HasTheDesktopFilesName) {
   FSession->StartProgram();
   if (HasFatalFailure()) return;
   const std::optional<TGnomeWindow> window = Gnome().Window();

@@ -284,6 +284,12 @@ QImage TKWinSession::Area() {
   return AreaBelowPanel(Capture(FWindow), kPanelHeight, FWindow.OutputPixels);
 }
 
+QRect TKWinSession::OuterBounds() {
+  const std::optional<TKWinWindow> window = Window();
+  if (!window) return {};
+  return FKind.Native ? window->Client : window->Frame;
+}
+
 QImage TKWinSession::Client() { return Capture(FWindow); }
 
 QImage TKWinSession::PanelsLastRow() {

@@ -49,6 +49,8 @@ class TKWinSession : public TSession {
   void Start() override;
   void StartProgram() override;
   QImage Area() override;
+  // Natively the client area, as KWin never tells its frame.
+  QRect OuterBounds() override;
   void Key(TKey key) override;
   QPoint Press(QPoint point, TButton button) override;
   void WheelUp(QPoint point) override;

@@ -33,23 +33,28 @@ namespace e2e {
 // Qt gives a window a fractional device pixel ratio from Qt 6.5 on.
 constexpr bool kFractionalRatios = QT_VERSION >= QT_VERSION_CHECK(6, 5, 0);
 
-// Through Xwayland no press is sent; at scale 2 there KWin enlarges the X11
-// window's pixels, so that no picture pixel is one output pixel and no view
-// that a key or the wheel gives can be compared. The wheel
-// turns on the X server where KWin shows its output, as a mouse's does there
-// (KWin's fake input turns it as a continuous axis, without a notch).
+// Natively KWin draws a frame that it never tells the program. Through
+// Xwayland it keeps the window where the program places it; no press is
+// sent there, and at scale 2 KWin enlarges the X11 window's pixels, so that
+// no picture pixel is one output pixel and no view that a key or the wheel
+// gives can be compared. The wheel turns on the X server where KWin shows its
+// output, as a mouse's does there (KWin's fake input turns it as a
+// continuous axis, without a notch).
 std::vector<TSessionKind> Sessions() {
-  std::vector<TSessionKind> sessions = {{"KWinNative1", true, 1, {}}, {"KWinNative2", true, 2, {}}};
+  constexpr TCapabilities kNative{.KnowsItsFrame = false};
+  std::vector<TSessionKind> sessions = {{"KWinNative1", true, 1, kNative},
+                                        {"KWinNative2", true, 2, kNative}};
   if (kFractionalRatios) {
-    sessions.insert(sessions.end(), {{"KWinNative125", true, 1.25, {}},
-                                     {"KWinNative150", true, 1.5, {}},
-                                     {"KWinNative175", true, 1.75, {}}});
+    sessions.insert(sessions.end(), {{"KWinNative125", true, 1.25, kNative},
+                                     {"KWinNative150", true, 1.5, kNative},
+                                     {"KWinNative175", true, 1.75, kNative}});
   }
-  sessions.push_back({"KWinXwayland1", false, 1, {.Presses = false}});
-  sessions.push_back({"KWinXwayland2",
-                      false,
-                      2,
-                      {.PixelForPixel = false, .Keys = false, .Presses = false, .Wheels = false}});
+  sessions.push_back({"KWinXwayland1", false, 1, {.Presses = false, .Placed = true}});
+  sessions.push_back(
+      {"KWinXwayland2",
+       false,
+       2,
+       {.PixelForPixel = false, .Keys = false, .Presses = false, .Wheels = false, .Placed = true}});
   return sessions;
 }
 
@@ -66,15 +71,6 @@ constexpr int kKeyTab = 15;
 constexpr int kKeyUp = 103;
 constexpr int kKeyDown = 108;
 
-// The client area of a native window, whose frame KWin never tells: the
-// designed outer size, at a fractional scale the nearest size (the larger on
-// a tie) that is a whole number of output pixels.
-QSize NativeClientSize(double scale) {
-  if (scale == 1.25 || scale == 1.75) return {572, 588};
-  if (scale == 1.5) return {574, 588};
-  return {kOuterWidth, kOuterHeight};
-}
-
 class KWinCase : public SessionCase {
  protected:
   TKWinSession& KWin() { return static_cast<TKWinSession&>(*FSession); }
@@ -88,24 +84,17 @@ class KWinCase : public SessionCase {
 
 using KWinWindow = KWinCase;
 
-TEST_P(KWinWindow, HasTheProgramsNameAndItsDesignedSize) {
-  const TSessionKind& session = GetParam();
+// Natively the desktop file's name, as the app id; on X11 the window class.
+TEST_P(KWinWindow, HasTheProgramsName) {
   FSession->StartProgram();
   if (HasFatalFailure()) return;
   const TKWinWindow& window = KWin().Seen();
-  if (session.Native) {
+  if (GetParam().Native) {
     EXPECT_EQ(window.DesktopFileName, "[org.orbelin.Orbelin]") << "the app id";
-    // KWin draws the frame and never tells its size to the program.
-    EXPECT_EQ(window.Client.size(), NativeClientSize(session.Scale)) << "the client area";
   } else {
     // KWin 5 writes it in lower case.
     EXPECT_EQ(QString::fromStdString(window.ResourceClass).toLower(), "orbelin")
         << "the window class";
-    // KWin states its frame only once the window is mapped, and the program
-    // fits itself then.
-    EXPECT_EQ(window.Frame, QRect(kOuterLeft, kOuterTop, kOuterWidth, kOuterHeight))
-        << "frame included: " << window.Frame.x() << ", " << window.Frame.y() << ", "
-        << window.Frame.width() << " x " << window.Frame.height();
   }
 }
 
@@ -133,7 +122,7 @@ TEST_P(KWinFont, OfAnotherDotsPerInchScalesTheDesignedLayoutOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, KWinFont,
-                         testing::ValuesIn(SessionsThatCan(&TCapabilities::Presses)), NameOf);
+                         testing::ValuesIn(SessionsThatCan({&TCapabilities::Presses})), NameOf);
 
 using KWinRadius = KWinCase;
 
@@ -150,7 +139,7 @@ TEST_P(KWinRadius, AStepDownLeavesNothingOfTheOldGlobe) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, KWinRadius,
-                         testing::ValuesIn(SessionsThatCan(&TCapabilities::Presses)), NameOf);
+                         testing::ValuesIn(SessionsThatCan({&TCapabilities::Presses})), NameOf);
 
 using KWinPress = KWinCase;
 
@@ -223,7 +212,7 @@ TEST_P(KWinPress, OnTheAreasFirstAndLastRowsAndColumnsCentresTheGlobeThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, KWinPress,
-                         testing::ValuesIn(SessionsThatCan(&TCapabilities::Presses)), NameOf);
+                         testing::ValuesIn(SessionsThatCan({&TCapabilities::Presses})), NameOf);
 
 using KWinResize = KWinCase;
 
@@ -267,11 +256,11 @@ TEST_P(KWinResize, MaximisedAndRestoredAKeyShowsTheViewPixelForPixel) {
   if (HasFatalFailure()) return;
   FSession->Key(TKey::Up);
   EXPECT_TRUE(ShowsAtTheWindowsSize(2)) << "Alfa 2, restored";
-  EXPECT_EQ(KWin().Seen().Client.size(), NativeClientSize(GetParam().Scale)) << "restored";
+  EXPECT_EQ(KWin().Seen().Client.size(), DesignedOuterSize(GetParam().Scale)) << "restored";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, KWinResize,
-                         testing::ValuesIn(SessionsThatCan(&TCapabilities::Presses)), NameOf);
+                         testing::ValuesIn(SessionsThatCan({&TCapabilities::Presses})), NameOf);
 
 // The share of the view's lit pixels that have a lit pixel at most one pixel
 // away in the picture: near 1 for the view drawn again through other pixels,

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 
 #include <sys/types.h>
 
@@ -45,6 +46,14 @@ struct TCapabilities {
   // How many of the drawing area's last columns and rows the window's frame
   // may cover (Qt's frame at a fractional scale).
   int Covered = 0;
+  // The program knows the window's frame: Qt draws it, or the desktop tells
+  // the one that it draws (X11's _NET_FRAME_EXTENTS), so that the designed
+  // outer size holds the frame. KWin natively draws one that it never tells
+  // the program, and there the client area has the designed outer size.
+  bool KnowsItsFrame = true;
+  // The desktop keeps the window where the program places it (X11's window
+  // managers do), and tells where that is.
+  bool Placed = false;
 };
 
 // One of them, as the cases name it (&TCapabilities::Keys).
@@ -70,6 +79,11 @@ class TSession {
   // The drawing area as the output shows it, in the output's pixels; null
   // while none is seen.
   virtual QImage Area() = 0;
+  // The window's bounds as the desktop has them, in layout pixels: frame
+  // included where the program knows its frame (KnowsItsFrame), else the
+  // client area's; their place only where the desktop tells it (Placed).
+  // Empty while the desktop has none.
+  virtual QRect OuterBounds() = 0;
   virtual void Key(TKey key) = 0;
   // Presses at a point of the drawing area, in layout pixels. Returns the
   // output pixel under the pointer, counted from the area's first.

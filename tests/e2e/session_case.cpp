@@ -5,11 +5,13 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QSize>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <ostream>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/designed_window.h"
 #include "e2e/processes.h"
 #include "e2e/session.h"
 #include "e2e/views.h"
@@ -55,11 +58,17 @@ void SessionCase::PrintSince(const char* what, std::chrono::steady_clock::time_p
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count());
 }
 
-std::vector<TSessionKind> SessionsThatCan(TCapability capability) {
+QSize DesignedOuterSize(double scale) {
+  return {NearestWholeLength(kOuterWidth, scale), NearestWholeLength(kOuterHeight, scale)};
+}
+
+std::vector<TSessionKind> SessionsThatCan(std::initializer_list<TCapability> capabilities) {
   const std::vector<TSessionKind> all = Sessions();
   std::vector<TSessionKind> able;
-  std::copy_if(all.begin(), all.end(), std::back_inserter(able),
-               [&](const TSessionKind& kind) { return kind.Can.*capability; });
+  std::copy_if(all.begin(), all.end(), std::back_inserter(able), [&](const TSessionKind& kind) {
+    return std::all_of(capabilities.begin(), capabilities.end(),
+                       [&](TCapability capability) { return kind.Can.*capability; });
+  });
   return able;
 }
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QPoint>
+#include <QSize>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -35,8 +37,11 @@ class SessionCase : public testing::TestWithParam<TSessionKind> {
   std::unique_ptr<TSession> FSession;
 };
 
-// The desktop's sessions that have the capability.
-std::vector<TSessionKind> SessionsThatCan(TCapability capability);
+// The designed outer size at an output scale, as the program takes it.
+QSize DesignedOuterSize(double scale);
+
+// The desktop's sessions that have each of the capabilities.
+std::vector<TSessionKind> SessionsThatCan(std::initializer_list<TCapability> capabilities);
 
 std::string NameOf(const testing::TestParamInfo<TSessionKind>& info);
 

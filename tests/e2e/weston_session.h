@@ -22,15 +22,14 @@ class TWestonSession : public TSession {
   // for its drawing area.
   void StartProgram() override;
   QImage Area() override;
+  // Where the screen shows the window.
+  QRect OuterBounds() override { return FWindow; }
   void Key(TKey key) override;
   QPoint Press(QPoint point, TButton button) override;
   void Close() override;
 
   // The whole output, as weston's screenshooter saves it.
   QImage Screen() override;
-
-  // Where the window is on the screen, frame included.
-  QRect Window() const { return FWindow; }
 
  private:
   pid_t FWeston = -1;

@@ -154,6 +154,11 @@ bool IsShown(Display* display, Window window) {
 
 }  // namespace
 
+QRect TX11Session::OuterBounds() {
+  const std::vector<int> outer = OuterBoundsOf(FDisplay, FWindow);
+  return {outer[0], outer[1], outer[2], outer[3]};
+}
+
 QImage TX11Session::Client() { return PixelsOf(FDisplay, FWindow); }
 
 QImage TX11Session::Screen() { return PixelsOf(FDisplay, DefaultRootWindow(FDisplay)); }

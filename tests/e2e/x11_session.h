@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,7 @@ class TX11Session : public TSession {
   // font's size makes, and gives the window the focus.
   void StartProgram() override;
   QImage Area() override;
+  QRect OuterBounds() override;
   void Key(TKey key) override;
   QPoint Press(QPoint point, TButton button) override;
   void WheelUp(QPoint point) override;
@@ -52,8 +54,6 @@ class TX11Session : public TSession {
   int32_t StartRadius() const override { return FLayout.StartRadius; }
 
   const TScaledLayout& Layout() const { return FLayout; }
-  // Waits until the window has its designed outer bounds, frame included.
-  bool HasDesignedBounds();
   // The width and height of the window's icon.
   std::pair<long, long> IconSize();
   // The window, as xdotool names it, and the first that it finds by the
@@ -72,6 +72,8 @@ class TX11Session : public TSession {
  private:
   void SetDotsPerInch();
   void StartWindowManager();
+  // Waits until the window has its designed outer bounds, frame included.
+  bool HasDesignedBounds();
   bool ShowsAScaledStartView();
   void Focus();
   // The whole client area's pixels, and the drawing area's among them.

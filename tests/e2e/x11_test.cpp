@@ -31,14 +31,16 @@ struct TX11Desktop {
 
 const std::vector<TX11Desktop>& Desktops() {
   static const std::vector<TX11Desktop> desktops = {
-      {{"Bare96", false, 1, {}}, TWindowManager::Absent, 96},
-      {{"Bare120", false, 1, {}}, TWindowManager::Absent, 120},
-      {{"Bare192", false, 1, {}}, TWindowManager::Absent, 192},
-      {{"Openbox96", false, 1, {}}, TWindowManager::Openbox, 96},
-      {{"Openbox120", false, 1, {}}, TWindowManager::Openbox, 120},
-      {{"LateFrame96", false, 1, {}}, TWindowManager::LateFrame, 96},
-      {{"NoFrameAnswered96", false, 1, {}}, TWindowManager::NoFrameAnswered, 96},
-      {{"NoFrameAnsweredOnMap96", false, 1, {}}, TWindowManager::NoFrameAnsweredOnMap, 96}};
+      {{"Bare96", false, 1, {.Placed = true}}, TWindowManager::Absent, 96},
+      {{"Bare120", false, 1, {.Placed = true}}, TWindowManager::Absent, 120},
+      {{"Bare192", false, 1, {.Placed = true}}, TWindowManager::Absent, 192},
+      {{"Openbox96", false, 1, {.Placed = true}}, TWindowManager::Openbox, 96},
+      {{"Openbox120", false, 1, {.Placed = true}}, TWindowManager::Openbox, 120},
+      {{"LateFrame96", false, 1, {.Placed = true}}, TWindowManager::LateFrame, 96},
+      {{"NoFrameAnswered96", false, 1, {.Placed = true}}, TWindowManager::NoFrameAnswered, 96},
+      {{"NoFrameAnsweredOnMap96", false, 1, {.Placed = true}},
+       TWindowManager::NoFrameAnsweredOnMap,
+       96}};
   return desktops;
 }
 
@@ -89,12 +91,11 @@ class X11Case : public SessionCase {
 
 using X11Window = X11Case;
 
-// Never scaled, frame included; the layout is the designed one at 96 dots
-// per inch, and scaled with the font beyond.
-TEST_P(X11Window, HasItsDesignedBoundsIconClassAndLayout) {
+// The layout is the designed one at 96 dots per inch, and scaled with the
+// font beyond.
+TEST_P(X11Window, HasItsIconClassAndLayout) {
   FSession->StartProgram();
   if (HasFatalFailure()) return;
-  EXPECT_TRUE(X11().HasDesignedBounds()) << "frame included, never scaled";
   EXPECT_EQ(X11().IconSize(), std::make_pair(32L, 32L));
   EXPECT_EQ(X11().WindowsOfTheClass(), X11().WindowName())
       << "the window class that the desktop entry names";

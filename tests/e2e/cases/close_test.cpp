@@ -23,7 +23,7 @@ TEST_P(Close, TheDesktopsCloseEndsTheProgramWithExitCodeZero) {
 // A desktop whose sessions cannot is left out.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Close);
 INSTANTIATE_TEST_SUITE_P(Sessions, Close,
-                         testing::ValuesIn(SessionsThatCan(&TCapabilities::Closes)), NameOf);
+                         testing::ValuesIn(SessionsThatCan({&TCapabilities::Closes})), NameOf);
 
 }  // namespace
 }  // namespace e2e

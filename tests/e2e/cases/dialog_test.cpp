@@ -31,7 +31,7 @@ TEST_P(OpenPicture, OpensQtsDialogWithTheKeyboardsFocusAndEscapeCancelsIt) {
 // A desktop whose sessions cannot is left out.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(OpenPicture);
 INSTANTIATE_TEST_SUITE_P(Sessions, OpenPicture,
-                         testing::ValuesIn(SessionsThatCan(&TCapabilities::Keys)), NameOf);
+                         testing::ValuesIn(SessionsThatCan({&TCapabilities::Keys})), NameOf);
 
 }  // namespace
 }  // namespace e2e

@@ -23,7 +23,7 @@ TEST_P(Key, UpStepsAlfaAndTheViewFollows) {
 
 // A desktop whose sessions cannot is left out.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Key);
-INSTANTIATE_TEST_SUITE_P(Sessions, Key, testing::ValuesIn(SessionsThatCan(&TCapabilities::Keys)),
+INSTANTIATE_TEST_SUITE_P(Sessions, Key, testing::ValuesIn(SessionsThatCan({&TCapabilities::Keys})),
                          NameOf);
 
 }  // namespace

@@ -23,7 +23,8 @@ TEST_P(StartView, IsThePaintersPixelForPixel) {
 // A desktop whose sessions cannot is left out.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StartView);
 INSTANTIATE_TEST_SUITE_P(Sessions, StartView,
-                         testing::ValuesIn(SessionsThatCan(&TCapabilities::PixelForPixel)), NameOf);
+                         testing::ValuesIn(SessionsThatCan({&TCapabilities::PixelForPixel})),
+                         NameOf);
 
 using DevicePixelRatio = SessionCase;
 

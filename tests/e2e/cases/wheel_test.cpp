@@ -22,7 +22,7 @@ TEST_P(Wheel, ANotchUpGrowsTheRadiusByTwelve) {
 // A desktop whose sessions cannot is left out.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Wheel);
 INSTANTIATE_TEST_SUITE_P(Sessions, Wheel,
-                         testing::ValuesIn(SessionsThatCan(&TCapabilities::Wheels)), NameOf);
+                         testing::ValuesIn(SessionsThatCan({&TCapabilities::Wheels})), NameOf);
 
 }  // namespace
 }  // namespace e2e
