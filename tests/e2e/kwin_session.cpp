@@ -333,15 +333,20 @@ std::optional<TKWinWindow> TKWinSession::WindowNow(const char* toDo) {
   return window;
 }
 
-// A press at a whole layout pixel of the screen: the pointer's place in the
-// window is then its distance from the window's exact origin, which is no
-// whole layout pixel at a fractional scale.
+// A press a quarter of an output pixel into the one that the point falls
+// in, from the window's exact origin, which is no whole layout pixel at a
+// fractional scale: clear of the pixel's edges, which Wayland's 256ths of a
+// layout pixel miss there, and where KWin 5's whole layout pixels round to
+// the point at scales 1 and 2.
 QPoint TKWinSession::Press(QPoint point, TButton button) {
   const std::optional<TKWinWindow> window = WindowNow("press in");
   if (!window) return {};
-  return ClickAt(*window,
-                 QPointF(window->Client.topLeft() + QPoint(point.x(), kPanelHeight + point.y())),
-                 button);
+  const double scale = window->OutputPixels;
+  const auto intoItsPixel = [&](int layout) { return (std::floor(layout * scale) + 0.25) / scale; };
+  return ClickAt(
+      *window,
+      window->Origin + QPointF(intoItsPixel(point.x()), intoItsPixel(kPanelHeight + point.y())),
+      button);
 }
 
 QPoint TKWinSession::PressAt(QPointF inClient, TButton button) {

@@ -8,7 +8,6 @@
 #include <QPoint>
 #include <QRect>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -31,6 +30,41 @@
 
 namespace e2e {
 using namespace std::chrono_literals;
+
+namespace {
+
+// A window's pixels; null while it is not viewable, as while minimised.
+QImage PixelsOf(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, window, &attributes);
+  if (attributes.width <= 0 || attributes.height <= 0) return {};
+  XImage* image =
+      XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  if (!image) return {};
+  QImage pixels(attributes.width, attributes.height, QImage::Format_RGB32);
+  for (int y = 0; y < attributes.height; ++y) {
+    for (int x = 0; x < attributes.width; ++x) {
+      pixels.setPixel(x, y, 0xFF000000 | (XGetPixel(image, x, y) & 0xFFFFFF));
+    }
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
+bool IsShown(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// The first window with the caption that shows; 0 where none does.
+Window ShownCaptioned(Display* display, const std::string& caption) {
+  for (unsigned long window : WindowsCaptioned(display, caption)) {
+    if (IsShown(display, window)) return window;
+  }
+  return 0;
+}
+
+}  // namespace
 
 TX11Session::TX11Session(const TSessionKind& kind, TWindowManager windowManager, int dotsPerInch)
     : TSession(kind), FWindowManagerKind(windowManager), FDotsPerInch(dotsPerInch) {}
@@ -87,10 +121,11 @@ void TX11Session::StartWindowManager() {
 
 void TX11Session::StartProgram() {
   SpawnProgram();
-  FWindow = std::stoul(
-      "0" +
-      FirstLine("timeout 20 xdotool search --sync --onlyvisible --name '^Orbelin$'", FEnvironment));
-  ASSERT_NE(FWindow, 0u) << "the window did not show; the program said: " << ProgramLog();
+  // Asked on the session's own connection, whose failed requests fail alone:
+  // xdotool's search ends at the X error of a window that goes while it
+  // asks, as a window manager's do while it starts.
+  ASSERT_TRUE(WaitFor([&] { return (FWindow = ShownCaptioned(FDisplay, "Orbelin")) != 0; }, 20s))
+      << "the window did not show; the program said: " << ProgramLog();
   // Fitted to its frame, the window lays its view out again.
   HasDesignedBounds();
   ASSERT_TRUE(ShowsAScaledStartView())
@@ -127,33 +162,6 @@ bool TX11Session::ShowsAScaledStartView() {
       5s);
 }
 
-namespace {
-
-// A window's pixels; null while it is not viewable, as while minimised.
-QImage PixelsOf(Display* display, Window window) {
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(display, window, &attributes);
-  if (attributes.width <= 0 || attributes.height <= 0) return {};
-  XImage* image =
-      XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-  if (!image) return {};
-  QImage pixels(attributes.width, attributes.height, QImage::Format_RGB32);
-  for (int y = 0; y < attributes.height; ++y) {
-    for (int x = 0; x < attributes.width; ++x) {
-      pixels.setPixel(x, y, 0xFF000000 | (XGetPixel(image, x, y) & 0xFFFFFF));
-    }
-  }
-  XDestroyImage(image);
-  return pixels;
-}
-
-bool IsShown(Display* display, Window window) {
-  XWindowAttributes attributes{};
-  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-}
-
-}  // namespace
-
 QRect TX11Session::OuterBounds() {
   const std::vector<int> outer = OuterBoundsOf(FDisplay, FWindow);
   return {outer[0], outer[1], outer[2], outer[3]};
@@ -180,9 +188,7 @@ bool TX11Session::ShowsFocused(const std::string& title, const QImage& before) {
 }
 
 bool TX11Session::HasWindow(const std::string& title) {
-  const std::vector<unsigned long> windows = WindowsCaptioned(FDisplay, title);
-  return std::any_of(windows.begin(), windows.end(),
-                     [&](unsigned long window) { return IsShown(FDisplay, window); });
+  return ShownCaptioned(FDisplay, title) != 0;
 }
 
 QImage TX11Session::Area() { return AreaBelowPanel(Client(), FLayout.PanelHeight, 1); }
