@@ -317,16 +317,23 @@ void TGnomeSession::KeySym(uint32_t keysym) {
   }
 }
 
-void TGnomeSession::MovePointer(QPoint by) {
-  ASSERT_EQ(RemoteDesktop("NotifyPointerMotionRelative",
-                          {static_cast<double>(by.x()), static_cast<double>(by.y())})
-                .type(),
+void TGnomeSession::MovePointer(QPointF by) {
+  ASSERT_EQ(RemoteDesktop("NotifyPointerMotionRelative", {by.x(), by.y()}).type(),
             QDBusMessage::ReplyMessage);
+}
+
+QPoint TGnomeSession::PixelOf(QPoint point) const {
+  return {static_cast<int>(std::floor(point.x() * FKind.Scale)),
+          static_cast<int>(std::floor(point.y() * FKind.Scale))};
+}
+
+QPointF TGnomeSession::PointerPlaceOf(QPoint pixel) const {
+  return (QPointF(FArea.topLeft() + pixel) + QPointF(0.25, 0.25)) / FKind.Scale;
 }
 
 // A click at a point of the screen, in layout pixels: the pointer is
 // moved to the screen's top-left corner, where it stops, and from there.
-void TGnomeSession::Click(QPoint point, int button) {
+void TGnomeSession::Click(QPointF point, int button) {
   MovePointer({-5000, -5000});
   MovePointer(point);
   for (bool pressed : {true, false}) {
@@ -479,8 +486,9 @@ void TGnomeSession::Key(TKey key) { KeySym(KeySymOf(key)); }
 
 // At scale 1, where a layout pixel is a screen pixel.
 QPoint TGnomeSession::Press(QPoint point, TButton button) {
-  Click(FArea.topLeft() + point, button == TButton::Left ? kButtonLeft : kButtonRight);
-  return point;
+  const QPoint pixel = PixelOf(point);
+  Click(PointerPlaceOf(pixel), button == TButton::Left ? kButtonLeft : kButtonRight);
+  return pixel;
 }
 
 // A discrete step of the remote-desktop pointer's wheel, which the shell
@@ -488,7 +496,7 @@ QPoint TGnomeSession::Press(QPoint point, TButton button) {
 void TGnomeSession::WheelUp(QPoint point) {
   MoveThePointerForTheWheel([&] {
     MovePointer({-5000, -5000});
-    MovePointer(FArea.topLeft() + point);
+    MovePointer(PointerPlaceOf(PixelOf(point)));
   });
   if (testing::Test::HasFatalFailure()) return;
   constexpr uint32_t kVertical = 0;

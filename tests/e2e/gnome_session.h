@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -81,8 +82,14 @@ class TGnomeSession : public TSession {
   void StartRemoteDesktop();
   QDBusMessage RemoteDesktop(const QString& method, const QVariantList& arguments = {});
   void KeySym(uint32_t keysym);
-  void MovePointer(QPoint by);
-  void Click(QPoint point, int button);
+  void MovePointer(QPointF by);
+  void Click(QPointF point, int button);
+  // The output pixel of the drawing area that a point of it in layout pixels
+  // falls in, and where the pointer goes for it: a quarter of the pixel into
+  // it, in the screen's layout pixels, clear of the edges where the shell or
+  // Qt may round a place to the nearest pixel.
+  QPoint PixelOf(QPoint point) const;
+  QPointF PointerPlaceOf(QPoint pixel) const;
   std::optional<TGnomeWindow> DesignedWindow();
   bool IsShownOver(const QImage& before, const std::string& caption);
   std::vector<int> XOuterBounds() const;
