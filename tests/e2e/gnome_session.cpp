@@ -355,7 +355,8 @@ void TGnomeSession::StartProgram() {
   FEnvironment.Set("QT_QPA_PLATFORM", native ? "wayland" : "xcb");
   SpawnProgram();
   ASSERT_TRUE(WaitFor([&] { return Window().has_value(); }, 20s))
-      << "no window titled Orbelin; the program said: " << ProgramLog();
+      << "no window titled Orbelin; the program " << (HasEnded(FProgram) ? "ended" : "runs")
+      << " and said: " << ProgramLog() << "; the shell said: " << LogOf("shell.log");
   if (!DesignedWindow()) {
     const QSize shown = Window().value_or(TGnomeWindow{}).Frame;
     FAIL() << "frame included: " << shown.width() << " x " << shown.height() << "; on X11 "
