@@ -21,6 +21,7 @@
 #include <QVariantMap>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
