@@ -419,11 +419,9 @@ std::optional<TGnomeWindow> TGnomeSession::DesignedWindow() {
 // Whether the screen shows the X11 window with the caption where it showed
 // something else before.
 bool TGnomeSession::IsShownOver(const QImage& before, const std::string& caption) {
-  const std::vector<int> bounds = FramedWindowBounds(FEnvironment, caption);
-  if (bounds.size() != 4) return false;
-  const QRect window(bounds[0], bounds[1], bounds[2], bounds[3]);
-  const QImage screen = Screen();
-  return !screen.isNull() && screen.copy(window) != before.copy(window);
+  // No screenshot where the window has no frame yet.
+  const QRect window = RectOf(FramedWindowBounds(FEnvironment, caption));
+  return !window.isEmpty() && ShowsOtherPixels(Screen(), before, window);
 }
 
 // The X11 window's bounds, frame included: its client area where the X
@@ -470,10 +468,7 @@ QRect TGnomeSession::FrameBounds(const TGnomeWindow& window) const {
 // On X11 where the X server has the window; natively where the shell shows
 // it.
 QRect TGnomeSession::OuterBounds() {
-  if (!FKind.Native) {
-    const std::vector<int> outer = XOuterBounds();
-    return outer.size() == 4 ? QRect(outer[0], outer[1], outer[2], outer[3]) : QRect();
-  }
+  if (!FKind.Native) return RectOf(XOuterBounds());
   const std::optional<TGnomeWindow> window = Window();
   return window ? FrameBounds(*window) : QRect();
 }

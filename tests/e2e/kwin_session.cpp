@@ -271,6 +271,10 @@ QImage TKWinSession::Capture(const TKWinWindow& window) {
   const QRect pixels = QRect(topLeft, QSize(OutputPixelEdge(window.Client.width(), scale),
                                             OutputPixelEdge(window.Client.height(), scale))) &
                        FScreen;
+  return HostPixels(pixels);
+}
+
+QImage TKWinSession::HostPixels(const QRect& pixels) const {
   if (pixels.isEmpty()) return {};
   const std::vector<uint32_t> shown =
       FHost->Pixels(pixels.x(), pixels.y(), pixels.width(), pixels.height());
@@ -388,13 +392,7 @@ void TKWinSession::WaitForANewSize(const char* failure) {
   })) << failure;
 }
 
-QImage TKWinSession::Screen() {
-  const std::vector<uint32_t> shown = FHost->Pixels(0, 0, FScreen.width(), FScreen.height());
-  if (shown.empty()) return {};
-  return QImage(reinterpret_cast<const uchar*>(shown.data()), FScreen.width(), FScreen.height(),
-                QImage::Format_RGB32)
-      .copy();
-}
+QImage TKWinSession::Screen() { return HostPixels(FScreen); }
 
 // Where KWin shows the active window with the title, in output pixels, and
 // whether the output shows something else there now than before.
@@ -412,8 +410,7 @@ bool TKWinSession::ShowsFocused(const std::string& title, const QImage& before) 
       QRectF(x * FOutputScale, y * FOutputScale, width * FOutputScale, height * FOutputScale)
           .toAlignedRect() &
       FScreen;
-  const QImage screen = Screen();
-  return !shown.isEmpty() && !screen.isNull() && screen.copy(shown) != before.copy(shown);
+  return ShowsOtherPixels(Screen(), before, shown);
 }
 
 bool TKWinSession::HasWindow(const std::string& title) {

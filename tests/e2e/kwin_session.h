@@ -107,6 +107,8 @@ class TKWinSession : public TSession {
   std::vector<std::string> RunOnWindows(const std::string& caption, const std::string& body);
   QRect XClientArea() const;
   QImage Capture(const TKWinWindow& window);
+  // The pixels of the X server that shows KWin's output, in the rectangle.
+  QImage HostPixels(const QRect& pixels) const;
   void Input(std::vector<std::string> arguments);
   // Clicks at a point of the screen, in layout pixels; the output pixel
   // under it, counted from the window's drawing area's first.

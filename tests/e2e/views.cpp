@@ -78,4 +78,12 @@ QRect LargestBlackRectangle(const QImage& screen) {
   return largest;
 }
 
+QRect RectOf(const std::vector<int>& bounds) {
+  return bounds.size() == 4 ? QRect(bounds[0], bounds[1], bounds[2], bounds[3]) : QRect();
+}
+
+bool ShowsOtherPixels(const QImage& screen, const QImage& before, const QRect& where) {
+  return !where.isEmpty() && !screen.isNull() && screen.copy(where) != before.copy(where);
+}
+
 }  // namespace e2e

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "e2e/designed_window.h"
 
@@ -40,5 +41,13 @@ std::optional<TScaledLayout> ScaledLayoutShown(const QImage& client, double scal
 // other pixels: the drawing area, where the view leaves its edges black, as
 // at the start.
 QRect LargestBlackRectangle(const QImage& screen);
+
+// Bounds as X11's helpers give them (x, y, width, height); empty where there
+// are none.
+QRect RectOf(const std::vector<int>& bounds);
+
+// Whether the screen shows other pixels in the rectangle than it did before;
+// false where the rectangle is empty or the screen unseen.
+bool ShowsOtherPixels(const QImage& screen, const QImage& before, const QRect& where);
 
 }  // namespace e2e

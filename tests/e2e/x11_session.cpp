@@ -162,10 +162,7 @@ bool TX11Session::ShowsAScaledStartView() {
       5s);
 }
 
-QRect TX11Session::OuterBounds() {
-  const std::vector<int> outer = OuterBoundsOf(FDisplay, FWindow);
-  return {outer[0], outer[1], outer[2], outer[3]};
-}
+QRect TX11Session::OuterBounds() { return RectOf(OuterBoundsOf(FDisplay, FWindow)); }
 
 QImage TX11Session::Client() { return PixelsOf(FDisplay, FWindow); }
 
@@ -175,16 +172,9 @@ QImage TX11Session::Screen() { return PixelsOf(FDisplay, DefaultRootWindow(FDisp
 // before.
 bool TX11Session::ShowsFocused(const std::string& title, const QImage& before) {
   if (!HasInputFocus(FEnvironment, title)) return false;
-  for (unsigned long window : WindowsCaptioned(FDisplay, title)) {
-    if (!IsShown(FDisplay, window)) continue;
-    const std::vector<int> outer = OuterBoundsOf(FDisplay, window);
-    const QRect shown = QRect(outer[0], outer[1], outer[2], outer[3]) & before.rect();
-    const QImage screen = Screen();
-    if (!shown.isEmpty() && !screen.isNull() && screen.copy(shown) != before.copy(shown)) {
-      return true;
-    }
-  }
-  return false;
+  const Window window = ShownCaptioned(FDisplay, title);
+  return window && ShowsOtherPixels(Screen(), before,
+                                    RectOf(OuterBoundsOf(FDisplay, window)) & before.rect());
 }
 
 bool TX11Session::HasWindow(const std::string& title) {
