@@ -149,7 +149,7 @@ void TGnomeSession::StartShell() {
   ASSERT_TRUE(WaitFor([&] { return HasStarted(); }, 30s))
       << "the shell did not finish starting; it said: " << LogOf("shell.log");
   ASSERT_TRUE(LeaveTheOverview()) << "no overview shown and left";
-  if (FKind.Scale != 1) SetOutputScale(FKind.Scale);
+  if (FKind.Scale != 1) ScaleTheMonitor(FKind.Scale);
   FXDisplay = XwaylandDisplay();
   ASSERT_FALSE(FXDisplay.empty()) << "no X display of the shell's";
 }
@@ -225,7 +225,7 @@ TGnomeSession::TMonitor TGnomeSession::Monitor() {
 
 // Sets the monitor's scale as the display settings do, for the session,
 // and waits until the shell shows it.
-void TGnomeSession::SetOutputScale(double scale) {
+void TGnomeSession::ScaleTheMonitor(double scale) {
   const TMonitor monitor = Monitor();
   ASSERT_FALSE(monitor.Mode.isEmpty()) << "no monitor";
   const std::string logical = "[(0, 0, " + std::to_string(scale) + ", 0, true, [('" +
@@ -457,12 +457,18 @@ bool TGnomeSession::IsWhereTheXServerHasIt(const QRect& area) const {
          area.bottom() + 1 == outer[1] + outer[3];
 }
 
-// The frame around the client area, in layout pixels at scale 1: Qt's
-// title bar and borders natively, the shell's title bar alone on X11.
-QRect TGnomeSession::FrameBounds(const TGnomeWindow& window) const {
-  const int border = (window.Frame.width() - FArea.width()) / 2;
-  return QRect(FArea.left() - border, FArea.bottom() + 1 + border - window.Frame.height(),
-               window.Frame.width(), window.Frame.height());
+// The drawing area on the screen, in layout pixels.
+QRectF TGnomeSession::AreaInLayoutPixels() const {
+  return {QPointF(FArea.topLeft()) / FKind.Scale, QSizeF(FArea.size()) / FKind.Scale};
+}
+
+// The frame around the client area, in layout pixels: Qt's title bar and
+// borders natively, the shell's title bar alone on X11.
+QRectF TGnomeSession::FrameBounds(const TGnomeWindow& window) const {
+  const QRectF area = AreaInLayoutPixels();
+  const double border = (window.Frame.width() - area.width()) / 2;
+  return {area.left() - border, area.bottom() + border - window.Frame.height(),
+          static_cast<double>(window.Frame.width()), static_cast<double>(window.Frame.height())};
 }
 
 // On X11 where the X server has the window; natively where the shell shows
@@ -470,7 +476,7 @@ QRect TGnomeSession::FrameBounds(const TGnomeWindow& window) const {
 QRect TGnomeSession::OuterBounds() {
   if (!FKind.Native) return RectOf(XOuterBounds());
   const std::optional<TGnomeWindow> window = Window();
-  return window ? FrameBounds(*window) : QRect();
+  return window ? QRect(FrameBounds(*window).topLeft().toPoint(), window->Frame) : QRect();
 }
 
 QImage TGnomeSession::Area() {
@@ -504,9 +510,9 @@ void TGnomeSession::WheelUp(QPoint point) {
 void TGnomeSession::Close() {
   const std::optional<TGnomeWindow> window = Window();
   ASSERT_TRUE(window);
-  const QRect outer = FrameBounds(*window);
-  const int titleBar = FArea.top() - kPanelHeight - outer.top();
-  const QPoint closeButton(outer.right() - titleBar / 2, outer.top() + titleBar / 2);
+  const QRectF outer = FrameBounds(*window);
+  const double titleBar = AreaInLayoutPixels().top() - kPanelHeight - outer.top();
+  const QPointF closeButton(outer.right() - titleBar / 2, outer.top() + titleBar / 2);
   const std::vector<int> framed = FKind.Native ? std::vector<int>{} : XOuterBounds();
   Click(closeButton, kButtonLeft);
   // From GNOME 48 the shell's frames client for X11 windows can end at the

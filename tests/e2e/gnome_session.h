@@ -73,7 +73,7 @@ class TGnomeSession : public TSession {
   bool HasStarted() const;
   bool LeaveTheOverview();
   bool InTheOverview();
-  void SetOutputScale(double scale);
+  void ScaleTheMonitor(double scale);
   std::string ScreenSize() const;
   std::string XwaylandDisplay() const;
   std::filesystem::path XAuthority() const;
@@ -95,7 +95,8 @@ class TGnomeSession : public TSession {
   std::vector<int> XOuterBounds() const;
   bool ShowsTheStartView();
   bool IsWhereTheXServerHasIt(const QRect& area) const;
-  QRect FrameBounds(const TGnomeWindow& window) const;
+  QRectF AreaInLayoutPixels() const;
+  QRectF FrameBounds(const TGnomeWindow& window) const;
 
   struct TMonitor;
   TMonitor Monitor();

@@ -23,13 +23,12 @@ constexpr bool kFractionalRatios = QT_VERSION >= QT_VERSION_CHECK(6, 5, 0);
 // Natively Qt draws the window's frame; through Xwayland the shell draws its
 // title bar and tells it, and keeps the window where the program places it.
 // At 1.5 Qt draws its own frame on the nearest pixels, which can cover the
-// drawing area's last column and row. The session finds the title bar's
-// close button at scale 1 only.
+// drawing area's last column and row.
 std::vector<TSessionKind> Sessions() {
   std::vector<TSessionKind> sessions = {{"GnomeNative1", true, 1, {}},
                                         {"GnomeXwayland1", false, 1, {.Placed = true}}};
   if (kFractionalRatios) {
-    sessions.push_back({"GnomeNative150", true, 1.5, {.Closes = false, .Covered = 1}});
+    sessions.push_back({"GnomeNative150", true, 1.5, {.Covered = 1}});
   }
   return sessions;
 }

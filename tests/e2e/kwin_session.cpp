@@ -154,6 +154,7 @@ void TKWinSession::SetOutputScale(double scale) {
   ASSERT_EQ(WaitForExit(Spawn({WAYLAND_OUTPUT_SCALE, std::to_string(scale)}, FEnvironment), 10s),
             0);
   FOutputScale = scale;
+  FScaleChanged = true;
 }
 
 void TKWinSession::StartProgram() {
@@ -285,6 +286,7 @@ QImage TKWinSession::HostPixels(const QRect& pixels) const {
 }
 
 QImage TKWinSession::Area() {
+  if (FScaleChanged && !Window()) return {};
   return AreaBelowPanel(Capture(FWindow), kPanelHeight, FWindow.OutputPixels);
 }
 

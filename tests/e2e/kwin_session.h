@@ -54,6 +54,7 @@ class TKWinSession : public TSession {
   void Key(TKey key) override;
   QPoint Press(QPoint point, TButton button) override;
   void WheelUp(QPoint point) override;
+  void SetOutputScale(double scale) override;
   void Close() override;
   QImage Screen() override;
   // KWin's active window, and on X11 the X server's focus (where the keys
@@ -82,9 +83,6 @@ class TKWinSession : public TSession {
   QPoint PressAt(QPointF inClient, TButton button);
   // Keys by Linux's input codes, as the compositor's own keyboard sends them.
   void Keys(const std::vector<int>& codes);
-  // Sets the output's scale as the display settings do, and waits until
-  // KWin has applied it.
-  void SetOutputScale(double scale);
   // Gives the window a client area of the size in layout pixels, as a user's
   // drag of its frame does, and waits until KWin has given it another size.
   void ResizeClient(QSize size);
@@ -118,6 +116,9 @@ class TKWinSession : public TSession {
   std::unique_ptr<TXServer> FHost;  // where KWin shows its output
   QRect FScreen;                    // its screen, in output pixels
   double FOutputScale = 1;
+  // The scale has changed: the window moves and takes other sizes, more than
+  // once, and is looked for afresh at each look at the drawing area.
+  bool FScaleChanged = false;
   std::string FXDisplay;
   TKWinWindow FWindow;
   pid_t FBus = -1;

@@ -41,7 +41,7 @@ constexpr bool kFractionalRatios = QT_VERSION >= QT_VERSION_CHECK(6, 5, 0);
 // output, as a mouse's does there (KWin's fake input turns it as a
 // continuous axis, without a notch).
 std::vector<TSessionKind> Sessions() {
-  constexpr TCapabilities kNative{.KnowsItsFrame = false};
+  constexpr TCapabilities kNative{.KnowsItsFrame = false, .ChangesScale = true};
   std::vector<TSessionKind> sessions = {{"KWinNative1", true, 1, kNative},
                                         {"KWinNative2", true, 2, kNative}};
   if (kFractionalRatios) {
@@ -68,7 +68,6 @@ using namespace std::chrono_literals;
 
 // Linux's input codes of the keys that go from "Alfa:" to "R :".
 constexpr int kKeyTab = 15;
-constexpr int kKeyUp = 103;
 constexpr int kKeyDown = 108;
 
 class KWinCase : public SessionCase {
@@ -261,93 +260,6 @@ TEST_P(KWinResize, MaximisedAndRestoredAKeyShowsTheViewPixelForPixel) {
 
 INSTANTIATE_TEST_SUITE_P(Sessions, KWinResize,
                          testing::ValuesIn(SessionsThatCan({&TCapabilities::Presses})), NameOf);
-
-// The share of the view's lit pixels that have a lit pixel at most one pixel
-// away in the picture: near 1 for the view drawn again through other pixels,
-// low for a view laid out elsewhere.
-double ShareShown(const QImage& picture, const QImage& view) {
-  const auto lit = [](const QImage& image, int x, int y) {
-    return x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
-           (image.pixel(x, y) & 0xFFFFFF) != 0;
-  };
-  int litInView = 0;
-  int shown = 0;
-  for (int y = 0; y < view.height(); ++y) {
-    for (int x = 0; x < view.width(); ++x) {
-      if (!lit(view, x, y)) continue;
-      ++litInView;
-      bool near = false;
-      for (int dy = -1; dy <= 1 && !near; ++dy) {
-        for (int dx = -1; dx <= 1 && !near; ++dx) near = lit(picture, x + dx, y + dy);
-      }
-      shown += near ? 1 : 0;
-    }
-  }
-  return litInView == 0 ? 0.0 : static_cast<double>(shown) / litInView;
-}
-
-// A session whose output changes its scale while the window shows.
-struct TScaleChange {
-  TSessionKind Kind;
-  double NewScale;
-};
-
-class KWinScaleChange : public testing::TestWithParam<TScaleChange> {
- protected:
-  void SetUp() override {
-    FSession = std::make_unique<TKWinSession>(GetParam().Kind);
-    FSession->Start();
-  }
-
-  std::unique_ptr<TKWinSession> FSession;
-};
-
-// The next paint lays the view out for the new pixels, centred in them. The
-// output shows the paint resampled, not pixel for pixel: Qt 6.4 keeps the
-// window's backing store at the old scale, and KWin 6.3 keeps the window's
-// size in layout pixels, 573 x 587, which at 150 % is no whole number of
-// output pixels.
-TEST_P(KWinScaleChange, LaysTheViewOutAgain) {
-  const double scale = GetParam().Kind.Scale;
-  const int32_t radius = StartRadius(scale);
-  FSession->StartProgram();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(WaitFor([&] { return IsView(FSession->Area(), 0, radius); }))
-      << "the start view at scale " << scale;
-  FSession->SetOutputScale(GetParam().NewScale);
-  FSession->Keys({kKeyUp});
-  // Frames from the middle of the change, or from before the key, show the
-  // view laid out at the old scale: each is waited past.
-  double share = 0;
-  EXPECT_TRUE(WaitFor([&] {
-    if (!FSession->Window()) return false;
-    const QImage area = FSession->Area();
-    if (area.isNull()) return false;
-    const QPoint middle(area.width() / 2, area.height() / 2);
-    share = ShareShown(area, ExpectedView(area.size(), middle, 1, radius));
-    return share > 0.9;
-  })) << "Alfa stepped up, the view centred in the new pixels, one output pixel a device pixel; "
-         "last share "
-      << share;
-  std::printf("a change of scale: %.3f of the view's lit pixels shown\n", share);
-}
-
-std::vector<TScaleChange> ScaleChanges() {
-  std::vector<TScaleChange> changes = {{{"KWinNative2", true, 2, {}}, 1}};
-  if (kFractionalRatios) {
-    // 572 x 588 is whole at 1.25 and at 1.75. KWin 6.7 keeps it, so that only
-    // the new ratio lays the view out again; KWin 6.3 gives the window
-    // 571 x 588, which the fit makes whole.
-    changes.insert(changes.end(), {{{"KWinNative1to150", true, 1, {}}, 1.5},
-                                   {{"KWinNative125to175", true, 1.25, {}}, 1.75}});
-  }
-  return changes;
-}
-
-INSTANTIATE_TEST_SUITE_P(Sessions, KWinScaleChange, testing::ValuesIn(ScaleChanges()),
-                         [](const testing::TestParamInfo<TScaleChange>& info) {
-                           return info.param.Kind.Name;
-                         });
 
 }  // namespace
 }  // namespace e2e

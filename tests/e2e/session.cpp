@@ -59,6 +59,16 @@ void TSession::WheelUp(QPoint /*point*/) {
   ADD_FAILURE() << FKind.Name << " sends no notch of the wheel";
 }
 
+void TSession::PassOver(const TPart& /*part*/) {
+  ADD_FAILURE() << FKind.Name << " passes no window over the program's";
+}
+
+void TSession::MinimiseAndRestore() { ADD_FAILURE() << FKind.Name << " minimises no window"; }
+
+void TSession::SetOutputScale(double /*scale*/) {
+  ADD_FAILURE() << FKind.Name << " changes no output's scale";
+}
+
 bool TSession::ShowsFocused(const std::string& /*title*/, const QImage& /*before*/) {
   ADD_FAILURE() << FKind.Name << " sends no key to another window";
   return false;

@@ -29,6 +29,11 @@ enum class TButton { Left, Right };
 // The key's name as X11's tools (xdotool) take it.
 const char* XKeyName(TKey key);
 
+// A rectangle of the drawing area, in layout pixels.
+struct TPart {
+  int X, Y, Width, Height;
+};
+
 // What a session lets a test check exactly.
 struct TCapabilities {
   // One picture pixel is one output pixel, so that the drawing area can be
@@ -54,6 +59,15 @@ struct TCapabilities {
   // The desktop keeps the window where the program places it (X11's window
   // managers do), and tells where that is.
   bool Placed = false;
+  // What another window uncovers, the program paints as the desktop asks,
+  // before any repaint of its own: an X server without a compositor asks
+  // (a compositor shows the window's last frame).
+  bool Exposes = false;
+  // The window can be minimised and brought back as its desktop does, which
+  // then asks the program to paint it whole (X11's window managers).
+  bool Minimises = false;
+  // The output's scale can change while the window shows.
+  bool ChangesScale = false;
 };
 
 // One of them, as the cases name it (&TCapabilities::Keys).
@@ -91,6 +105,18 @@ class TSession {
   // One notch of the wheel up, over a point of the drawing area in layout
   // pixels; a session that cannot (Wheels) fails the test.
   virtual void WheelUp(QPoint point);
+  // Maps a window of the test's own over a part of the drawing area and
+  // takes it away again, as a passing window does; a session that cannot
+  // (Exposes) fails the test.
+  virtual void PassOver(const TPart& part);
+  // Minimises the window and brings it back; a session that cannot
+  // (Minimises) fails the test.
+  virtual void MinimiseAndRestore();
+  // Sets the output's scale as the display settings do, and waits until the
+  // desktop has applied it; from then on the drawing area is read where the
+  // window is at each look. A session that cannot (ChangesScale) fails the
+  // test.
+  virtual void SetOutputScale(double scale);
   // Closes the window as the desktop's own close does.
   virtual void Close() = 0;
   // The whole screen as the output shows it; null while none is seen.

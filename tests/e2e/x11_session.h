@@ -27,11 +27,6 @@ namespace e2e {
 // maps the window, and that answers none before, or only as it maps it.
 enum class TWindowManager { Absent, Openbox, LateFrame, NoFrameAnswered, NoFrameAnsweredOnMap };
 
-// A rectangle of the drawing area.
-struct TPart {
-  int X, Y, Width, Height;
-};
-
 class TX11Session : public TSession {
  public:
   TX11Session(const TSessionKind& kind, TWindowManager windowManager, int dotsPerInch);
@@ -51,6 +46,8 @@ class TX11Session : public TSession {
   QImage Screen() override;
   bool ShowsFocused(const std::string& title, const QImage& before) override;
   bool HasWindow(const std::string& title) override;
+  void MinimiseAndRestore() override;
+  void PassOver(const TPart& part) override;
   int32_t StartRadius() const override { return FLayout.StartRadius; }
 
   const TScaledLayout& Layout() const { return FLayout; }
@@ -60,11 +57,6 @@ class TX11Session : public TSession {
   // class that the desktop entry names.
   std::string WindowName() const { return std::to_string(FWindow); }
   std::string WindowsOfTheClass();
-  // Minimises the window and brings it back, as a window manager does.
-  void MinimiseAndRestore();
-  // Maps a window of the test's own over a part of the drawing area and
-  // takes it away again, as a passing window does.
-  void PassOver(const TPart& part);
   // Draws a white part of the drawing area straight into the window, as any
   // client of the X server may.
   void DrawOver(const TPart& part);

@@ -1,16 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QPoint>
-
 #include <algorithm>
-#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "e2e/processes.h"
 #include "e2e/session.h"
 #include "e2e/session_case.h"
 #include "e2e/views.h"
@@ -29,18 +24,21 @@ struct TX11Desktop {
   int DotsPerInch;
 };
 
+// No compositor: the X server asks the program for what other windows
+// uncover. The stand-ins minimise no window; openbox does.
+constexpr TCapabilities kBare{.Placed = true, .Exposes = true};
+constexpr TCapabilities kOpenbox{.Placed = true, .Exposes = true, .Minimises = true};
+
 const std::vector<TX11Desktop>& Desktops() {
   static const std::vector<TX11Desktop> desktops = {
-      {{"Bare96", false, 1, {.Placed = true}}, TWindowManager::Absent, 96},
-      {{"Bare120", false, 1, {.Placed = true}}, TWindowManager::Absent, 120},
-      {{"Bare192", false, 1, {.Placed = true}}, TWindowManager::Absent, 192},
-      {{"Openbox96", false, 1, {.Placed = true}}, TWindowManager::Openbox, 96},
-      {{"Openbox120", false, 1, {.Placed = true}}, TWindowManager::Openbox, 120},
-      {{"LateFrame96", false, 1, {.Placed = true}}, TWindowManager::LateFrame, 96},
-      {{"NoFrameAnswered96", false, 1, {.Placed = true}}, TWindowManager::NoFrameAnswered, 96},
-      {{"NoFrameAnsweredOnMap96", false, 1, {.Placed = true}},
-       TWindowManager::NoFrameAnsweredOnMap,
-       96}};
+      {{"Bare96", false, 1, kBare}, TWindowManager::Absent, 96},
+      {{"Bare120", false, 1, kBare}, TWindowManager::Absent, 120},
+      {{"Bare192", false, 1, kBare}, TWindowManager::Absent, 192},
+      {{"Openbox96", false, 1, kOpenbox}, TWindowManager::Openbox, 96},
+      {{"Openbox120", false, 1, kOpenbox}, TWindowManager::Openbox, 120},
+      {{"LateFrame96", false, 1, kBare}, TWindowManager::LateFrame, 96},
+      {{"NoFrameAnswered96", false, 1, kBare}, TWindowManager::NoFrameAnswered, 96},
+      {{"NoFrameAnsweredOnMap96", false, 1, kBare}, TWindowManager::NoFrameAnsweredOnMap, 96}};
   return desktops;
 }
 
@@ -68,25 +66,6 @@ namespace {
 class X11Case : public SessionCase {
  protected:
   TX11Session& X11() { return static_cast<TX11Session&>(*FSession); }
-
-  // The start view shown, with a part of the drawing area taken from
-  // another view.
-  static QImage WithPartOf(QImage shown, const QImage& other, const TPart& part) {
-    for (int y = part.Y; y < part.Y + part.Height; ++y) {
-      for (int x = part.X; x < part.X + part.Width; ++x) shown.setPixel(x, y, other.pixel(x, y));
-    }
-    return shown;
-  }
-
-  // The view of the whole drawing area centred on the pixel.
-  QImage ViewAt(QPoint center, int32_t alfa, int32_t radius) {
-    return ExpectedView(FSession->Area().size(), center, alfa, radius);
-  }
-
-  // Waits until the screen shows the picture as the drawing area.
-  bool ShowsPicture(const QImage& expected) {
-    return WaitFor([&] { return FSession->Area() == expected; });
-  }
 };
 
 using X11Window = X11Case;
@@ -108,30 +87,6 @@ TEST_P(X11Window, HasItsIconClassAndLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, X11Window, testing::ValuesIn(Sessions()), NameOf);
-
-using X11Uncover = X11Case;
-
-// A left press moves the centre without a repaint: what another window
-// uncovers shows the new view, the rest the old one, and a restore from
-// minimised shows the new view whole.
-TEST_P(X11Uncover, UncoveredPartsShowTheViewOfTheMoment) {
-  StartShowingTheStartView();
-  if (HasFatalFailure()) return;
-  const int32_t radius = FSession->StartRadius();
-  const QImage before = FSession->Area();
-  FSession->Press(QPoint(120, 110), TButton::Left);
-  const TPart passed{20, 20, 220, 200};
-  X11().PassOver(passed);
-  EXPECT_TRUE(ShowsPicture(WithPartOf(before, ViewAt(QPoint(120, 110), 0, radius), passed)))
-      << "the part uncovered at the new centre, the rest as before";
-
-  if (DesktopOf(GetParam()).WindowManager != TWindowManager::Openbox) return;
-  FSession->Press(QPoint(300, 200), TButton::Left);
-  X11().MinimiseAndRestore();
-  EXPECT_TRUE(Shows(0, radius, QPoint(300, 200))) << "restored at the new centre";
-}
-
-INSTANTIATE_TEST_SUITE_P(Desktops, X11Uncover, testing::ValuesIn(Sessions()), NameOf);
 
 using X11Repaint = X11Case;
 
