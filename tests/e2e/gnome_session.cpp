@@ -145,13 +145,35 @@ void TGnomeSession::StartShell() {
   }
   ASSERT_TRUE(WaitFor([&] { return !Screen().isNull(); }, 30s))
       << "the shell took no screenshot; it said: " << LogOf("shell.log");
+  WaitForTheXServer();
+  if (testing::Test::HasFatalFailure()) return;
   StartRemoteDesktop();
   ASSERT_TRUE(WaitFor([&] { return HasStarted(); }, 30s))
       << "the shell did not finish starting; it said: " << LogOf("shell.log");
   ASSERT_TRUE(LeaveTheOverview()) << "no overview shown and left";
   if (FKind.Scale != 1) ScaleTheMonitor(FKind.Scale);
+}
+
+// Xwayland 22 (GNOME 43's, which the shell starts with itself) counts the
+// seat's word of its devices as it starts, and asks the shell again until it
+// has had as many as it awaits: where the seat gains a device meanwhile (the
+// remote desktop's pointer and keyboard), it has had more, and asks again for
+// good, taking no X11 client ever. Seen under load, where its start is slow.
+// The session adds its devices only once the shell's X server takes a
+// client; where the shell starts it on demand, this starts it.
+void TGnomeSession::WaitForTheXServer() {
   FXDisplay = XwaylandDisplay();
   ASSERT_FALSE(FXDisplay.empty()) << "no X display of the shell's";
+  ASSERT_TRUE(WaitFor([&] { return !XAuthority().empty(); })) << "no X authority of the shell's";
+  TEnvironment client = FEnvironment;
+  client.Set("DISPLAY", FXDisplay);
+  client.Set("XAUTHORITY", XAuthority());
+  pid_t probe = Spawn({"xdotool", "getdisplaygeometry"}, client, FFolder / "x-server-probe.log");
+  const int exitCode = WaitForExit(probe, 30s);
+  if (exitCode == -1) Stop(probe);
+  ASSERT_EQ(exitCode, 0) << "the shell's X server took no client; it said: "
+                         << LogOf("x-server-probe.log")
+                         << "; the shell said: " << LogOf("shell.log");
 }
 
 // Until its startup animation has ended, the shell lays a pane over the

@@ -70,6 +70,7 @@ class TGnomeSession : public TSession {
  private:
   void WriteSettings();
   void StartShell();
+  void WaitForTheXServer();
   bool HasStarted() const;
   bool LeaveTheOverview();
   bool InTheOverview();

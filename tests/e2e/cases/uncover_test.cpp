@@ -41,8 +41,7 @@ TEST_P(Uncover, ShowsTheNewCentreWhereAnotherWindowPassedAfterALeftPress) {
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Uncover);
 INSTANTIATE_TEST_SUITE_P(
     Sessions, Uncover,
-    testing::ValuesIn(SessionsThatCan({&TCapabilities::Presses, &TCapabilities::Exposes})),
-    NameOf);
+    testing::ValuesIn(SessionsThatCan({&TCapabilities::Presses, &TCapabilities::Exposes})), NameOf);
 
 using Restore = SessionCase;
 
