@@ -140,7 +140,7 @@ void TKWinSession::StartKWin() {
   FEnvironment.Set("WAYLAND_DISPLAY", kSocket);
   ASSERT_TRUE(WaitFor([&] { return !LogOf("display").empty(); })) << "no Xwayland display";
   FXDisplay = LogOf("display");
-  if (scale != 1) SetOutputScale(scale);
+  if (scale != 1) ApplyOutputScale(scale);
 }
 
 // A pointer on the seat from before the program starts, so that the
@@ -150,10 +150,14 @@ void TKWinSession::HoldAPointer() {
   ASSERT_TRUE(WaitFor([&] { return LogOf("pointer.log") == "holding\n"; })) << "no pointer";
 }
 
-void TKWinSession::SetOutputScale(double scale) {
+void TKWinSession::ApplyOutputScale(double scale) {
   ASSERT_EQ(WaitForExit(Spawn({WAYLAND_OUTPUT_SCALE, std::to_string(scale)}, FEnvironment), 10s),
             0);
   FOutputScale = scale;
+}
+
+void TKWinSession::SetOutputScale(double scale) {
+  ApplyOutputScale(scale);
   FScaleChanged = true;
 }
 

@@ -96,6 +96,9 @@ class TKWinSession : public TSession {
 
  private:
   void StartKWin();
+  // Sets the output's scale as the display settings do, and waits until
+  // KWin has applied it: at the start, before any window shows.
+  void ApplyOutputScale(double scale);
   void HoldAPointer();
   void WaitForANewSize(const char* failure);
   // The window where it is now, to do something to it; where there is none,
