@@ -21,7 +21,6 @@
 #include <QVariantMap>
 
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -345,13 +344,8 @@ void TGnomeSession::MovePointer(QPointF by) {
             QDBusMessage::ReplyMessage);
 }
 
-QPoint TGnomeSession::PixelOf(QPoint point) const {
-  return {static_cast<int>(std::floor(point.x() * FKind.Scale)),
-          static_cast<int>(std::floor(point.y() * FKind.Scale))};
-}
-
 QPointF TGnomeSession::PointerPlaceOf(QPoint pixel) const {
-  return (QPointF(FArea.topLeft() + pixel) + QPointF(0.25, 0.25)) / FKind.Scale;
+  return QPointF(FArea.topLeft()) / FKind.Scale + IntoOutputPixel(pixel, FKind.Scale);
 }
 
 // A click at a point of the screen, in layout pixels: the pointer is
@@ -511,7 +505,7 @@ void TGnomeSession::Key(TKey key) { KeySym(KeySymOf(key)); }
 
 // At scale 1, where a layout pixel is a screen pixel.
 QPoint TGnomeSession::Press(QPoint point, TButton button) {
-  const QPoint pixel = PixelOf(point);
+  const QPoint pixel = OutputPixelOf(point, FKind.Scale);
   Click(PointerPlaceOf(pixel), button == TButton::Left ? kButtonLeft : kButtonRight);
   return pixel;
 }
@@ -521,7 +515,7 @@ QPoint TGnomeSession::Press(QPoint point, TButton button) {
 void TGnomeSession::WheelUp(QPoint point) {
   MoveThePointerForTheWheel([&] {
     MovePointer({-5000, -5000});
-    MovePointer(PointerPlaceOf(PixelOf(point)));
+    MovePointer(PointerPlaceOf(OutputPixelOf(point, FKind.Scale)));
   });
   if (testing::Test::HasFatalFailure()) return;
   constexpr uint32_t kVertical = 0;

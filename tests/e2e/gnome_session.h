@@ -85,11 +85,8 @@ class TGnomeSession : public TSession {
   void KeySym(uint32_t keysym);
   void MovePointer(QPointF by);
   void Click(QPointF point, int button);
-  // The output pixel of the drawing area that a point of it in layout pixels
-  // falls in, and where the pointer goes for it: a quarter of the pixel into
-  // it, in the screen's layout pixels, clear of the edges where the shell or
-  // Qt may round a place to the nearest pixel.
-  QPoint PixelOf(QPoint point) const;
+  // Where the pointer goes for an output pixel of the drawing area: a
+  // quarter of the pixel into it, in the screen's layout pixels.
   QPointF PointerPlaceOf(QPoint pixel) const;
   std::optional<TGnomeWindow> DesignedWindow();
   bool IsShownOver(const QImage& before, const std::string& caption);

@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -352,11 +351,8 @@ QPoint TKWinSession::Press(QPoint point, TButton button) {
   const std::optional<TKWinWindow> window = WindowNow("press in");
   if (!window) return {};
   const double scale = window->OutputPixels;
-  const auto intoItsPixel = [&](int layout) { return (std::floor(layout * scale) + 0.25) / scale; };
-  return ClickAt(
-      *window,
-      window->Origin + QPointF(intoItsPixel(point.x()), intoItsPixel(kPanelHeight + point.y())),
-      button);
+  const QPoint pixel = OutputPixelOf(QPoint(point.x(), kPanelHeight + point.y()), scale);
+  return ClickAt(*window, window->Origin + IntoOutputPixel(pixel, scale), button);
 }
 
 QPoint TKWinSession::PressAt(QPointF inClient, TButton button) {
@@ -369,10 +365,8 @@ QPoint TKWinSession::ClickAt(const TKWinWindow& window, QPointF click, TButton b
   Input({"click", std::to_string(click.x()), std::to_string(click.y()),
          std::to_string(button == TButton::Left ? kButtonLeft : kButtonRight)});
   const double scale = window.OutputPixels;
-  const QPointF inClient = click - window.Origin;
-  return QPoint(
-      static_cast<int>(std::floor(inClient.x() * scale)),
-      static_cast<int>(std::floor(inClient.y() * scale)) - OutputPixelEdge(kPanelHeight, scale));
+  return OutputPixelOf(click - window.Origin, scale) -
+         QPoint(0, OutputPixelEdge(kPanelHeight, scale));
 }
 
 void TKWinSession::ResizeClient(QSize size) {

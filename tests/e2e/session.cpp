@@ -5,8 +5,11 @@
 #include <sys/types.h>
 
 #include <QImage>
+#include <QPoint>
+#include <QPointF>
 
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -53,6 +56,15 @@ const char* XKeyName(TKey key) {
       return "Escape";
   }
   return "";
+}
+
+QPoint OutputPixelOf(QPointF place, double scale) {
+  return {static_cast<int>(std::floor(place.x() * scale)),
+          static_cast<int>(std::floor(place.y() * scale))};
+}
+
+QPointF IntoOutputPixel(QPoint pixel, double scale) {
+  return (QPointF(pixel) + QPointF(0.25, 0.25)) / scale;
 }
 
 void TSession::WheelUp(QPoint /*point*/) {

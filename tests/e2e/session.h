@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 
 #include <sys/types.h>
@@ -28,6 +29,14 @@ enum class TButton { Left, Right };
 
 // The key's name as X11's tools (xdotool) take it.
 const char* XKeyName(TKey key);
+
+// The output pixel that a place in layout pixels falls in, at the output's
+// scale.
+QPoint OutputPixelOf(QPointF place, double scale);
+// A place a quarter of an output pixel into the pixel, in layout pixels:
+// clear of the pixel's edges, where a compositor or Qt may round a place to
+// the nearest pixel.
+QPointF IntoOutputPixel(QPoint pixel, double scale);
 
 // A rectangle of the drawing area, in layout pixels.
 struct TPart {
