@@ -163,10 +163,11 @@ void TGnomeSession::StartShell() {
 void TGnomeSession::WaitForTheXServer() {
   FXDisplay = XwaylandDisplay();
   ASSERT_FALSE(FXDisplay.empty()) << "no X display of the shell's";
-  ASSERT_TRUE(WaitFor([&] { return !XAuthority().empty(); })) << "no X authority of the shell's";
+  ASSERT_TRUE(WaitFor([&] { return !(FXAuthority = XAuthority()).empty(); }))
+      << "no X authority of the shell's";
   TEnvironment client = FEnvironment;
   client.Set("DISPLAY", FXDisplay);
-  client.Set("XAUTHORITY", XAuthority());
+  client.Set("XAUTHORITY", FXAuthority);
   pid_t probe = Spawn({"xdotool", "getdisplaygeometry"}, client, FFolder / "x-server-probe.log");
   const int exitCode = WaitForExit(probe, 30s);
   if (exitCode == -1) Stop(probe);
@@ -367,7 +368,7 @@ void TGnomeSession::StartProgram() {
   } else {
     FEnvironment.Unset("WAYLAND_DISPLAY");
     FEnvironment.Set("DISPLAY", FXDisplay);
-    FEnvironment.Set("XAUTHORITY", XAuthority());
+    FEnvironment.Set("XAUTHORITY", FXAuthority);
   }
   FEnvironment.Set("QT_QPA_PLATFORM", native ? "wayland" : "xcb");
   SpawnProgram();

@@ -100,6 +100,7 @@ class TGnomeSession : public TSession {
   TMonitor Monitor();
 
   std::string FXDisplay;
+  std::filesystem::path FXAuthority;  // the file that admits clients to it
   QString FRemoteDesktop;
   QRect FArea;  // the drawing area on the screen, in its pixels
   pid_t FBus = -1;
